@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+namespace mivo {
+
+/// Folder of the running program file, with trailing "/". SetProgramFolder overrides it (for
+/// `mivo` working on an installation elsewhere, and for tests).
+std::string ProgramFolder();
+void SetProgramFolder(const std::string& folder);
+/// program folder + "Mivo2010.ini"
+std::string ConfigurationFileName();
+
+/// The program-wide paths, each folder with a trailing "/".
+struct TProgramFolders {
+    std::string ProgramFolder;
+    std::string DataFolder;
+    std::string ProjectsFolder;     ///< data folder + "projects and cases/"
+    std::string OutputFolder;       ///< data folder + "output/"
+    std::string DatabasesFolder;    ///< data folder + "databases/"
+    std::string LogsFolder;         ///< data folder + "logs/"
+    std::string OutputViewerProgram;
+    std::string LogFile;            ///< logs folder + "log.txt"
+    std::string IssuesFile;         ///< logs folder + "issues.txt"
+    std::string SessionFile;        ///< data folder + "MivoSession.ini"
+    std::string ConfigurationFile;  ///< program folder + "Mivo2010.ini"
+    std::string HomePage;           ///< program folder + "data/html/index.htm"
+};
+
+/// Resolves the paths from the configuration. When [Setup] MivoDataFolder cannot be read and no data
+/// folder has been determined yet, the program folder is used, the user is warned and the key is
+/// written back. Results are kept: later calls return the same paths until ResetProgramFolders.
+const TProgramFolders& GetProgramFolders();
+void ResetProgramFolders();
+
+/// Path as configured on Windows read as a path here: backslashes become "/".
+std::string NormalizeConfiguredPath(const std::string& path);
+/// True for a path that "names a drive": an absolute path (also "C:\..." forms).
+bool IsAbsolutePath(const std::string& path);
+
+}  // namespace mivo
