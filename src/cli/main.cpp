@@ -20,8 +20,12 @@ namespace {
 int exitCode = 0;
 }
 
-void SetExitCode(int code) { exitCode = code; }
-int ExitCode() { return exitCode; }
+void SetExitCode(int code) {
+    exitCode = code;
+}
+int ExitCode() {
+    return exitCode;
+}
 
 }  // namespace mivo::cli
 
@@ -29,7 +33,8 @@ int main(int argc, char** argv) {
     CLI::App app{"mivo: pesticide risk indicators on a 10 km grid, from the command line"};
     app.set_version_flag("--version", mivo::GetVersionText());
     app.require_subcommand(0, 1);
-    for (auto& command : mivo::cli::Commands()) command.Setup(app);
+    for (auto& command : mivo::cli::Commands())
+        command.Setup(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -7,14 +7,14 @@ namespace mivo {
 
 /// Base of every failure the system raises; the message is the text shown to the user.
 class EMivoError : public std::runtime_error {
-public:
+  public:
     explicit EMivoError(const std::string& message) : std::runtime_error(message) {}
     std::string Message() const { return what(); }
 };
 
 /// A programming error caught by an assertion: "%s (%s, line %d)".
 class EAssertionFailed : public EMivoError {
-public:
+  public:
     EAssertionFailed(const std::string& message, const std::string& unit, int line);
 };
 
@@ -23,13 +23,13 @@ public:
 
 /// A file or folder could not be read or written.
 class EFileError : public EMivoError {
-public:
+  public:
     using EMivoError::EMivoError;
 };
 
 /// "List index out of bounds (%d)"
 class EListError : public EMivoError {
-public:
+  public:
     using EMivoError::EMivoError;
 };
 
@@ -39,6 +39,7 @@ public:
 /// (for example "Controller\\CaseEvaluator\\CaseCalculator"); `message` defaults to "Assertion failure".
 #define MIVO_ASSERT_MSG(cond, message, unit)                     \
     do {                                                         \
-        if (!(cond)) ::mivo::RaiseAssertion((message), (unit), __LINE__); \
+        if (!(cond))                                             \
+            ::mivo::RaiseAssertion((message), (unit), __LINE__); \
     } while (0)
 #define MIVO_ASSERT(cond, unit) MIVO_ASSERT_MSG(cond, "Assertion failure", unit)

@@ -22,7 +22,7 @@ const FormatSettings& DefaultFormatSettings();
 
 /// One argument of Format: an integer, a floating-point number or a text.
 class FormatArg {
-public:
+  public:
     FormatArg(int v) : value_(static_cast<std::int64_t>(v)) {}
     FormatArg(unsigned v) : value_(static_cast<std::int64_t>(v)) {}
     FormatArg(long v) : value_(static_cast<std::int64_t>(v)) {}
@@ -39,7 +39,7 @@ public:
 
     const std::variant<std::int64_t, double, std::string>& Value() const { return value_; }
 
-private:
+  private:
     std::variant<std::int64_t, double, std::string> value_;
 };
 
@@ -63,7 +63,7 @@ std::string FormatFloat(std::string_view pattern, double value,
 
 /// Raised for a format string that does not match its arguments.
 class EConvertError : public EMivoError {
-public:
+  public:
     using EMivoError::EMivoError;
 };
 

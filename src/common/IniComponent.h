@@ -3,20 +3,21 @@
 #include <memory>
 #include <string>
 
+#include "common/Error.h"
 #include "common/IniFile.h"
 
 namespace mivo {
 
 /// Raised by the configuration reader ("Section: %s missing in Mivo2010.ini file", ...).
 class EIniError : public EMivoError {
-public:
+  public:
     using EMivoError::EMivoError;
 };
 
 /// The shared reader of `Mivo2010.ini` through which every reader of the model application goes.
 /// Reads check that section and key exist and raise EIniError otherwise.
 class TIniComponent {
-public:
+  public:
     /// Opens the configuration file; a missing file raises
     /// "The following file was not found. \r\rFilename:\r- %s".
     explicit TIniComponent(const std::string& configurationFile);
@@ -37,7 +38,7 @@ public:
     /// Reads the file from disk again.
     void Reload() { ini_.Reload(); }
 
-private:
+  private:
     void Check(const std::string& section, const std::string& key) const;
     IniFile ini_;
 };

@@ -10,7 +10,7 @@ namespace mivo {
 /// trimmed, comments and the order of lines kept on writing. Saving goes to a temporary file that
 /// is renamed into place, so a failed save leaves the previous file.
 class IniFile {
-public:
+  public:
     IniFile() = default;
     /// Reads the file; a missing file gives an empty ini (Exists() tells which).
     explicit IniFile(std::string fileName);
@@ -38,7 +38,7 @@ public:
     /// The full text (lines joined with CR LF as Windows writes them).
     std::string Text() const;
 
-private:
+  private:
     struct Line {
         std::string raw;
     };
@@ -58,8 +58,10 @@ std::string ReadIniValue(const std::string& fileName, const std::string& section
 /// Booleans as "1"/"0" and everything else as text.
 void WriteIniValue(const std::string& fileName, const std::string& section, const std::string& key,
                    const std::string& value);
-void WriteIniValue(const std::string& fileName, const std::string& section, const std::string& key, int value);
-void WriteIniValue(const std::string& fileName, const std::string& section, const std::string& key, bool value);
+void WriteIniValue(const std::string& fileName, const std::string& section, const std::string& key,
+                   int value);
+void WriteIniValue(const std::string& fileName, const std::string& section, const std::string& key,
+                   bool value);
 inline void WriteIniValue(const std::string& fileName, const std::string& section, const std::string& key,
                           const char* value) {
     WriteIniValue(fileName, section, key, std::string(value));

@@ -11,7 +11,18 @@ namespace mivo {
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
 /// Buttons of a message dialog.
-enum class TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll };
+enum class TMsgDlgBtn {
+    mbYes,
+    mbNo,
+    mbOK,
+    mbCancel,
+    mbAbort,
+    mbRetry,
+    mbIgnore,
+    mbAll,
+    mbNoToAll,
+    mbYesToAll
+};
 using TMsgDlgButtons = std::vector<TMsgDlgBtn>;
 
 /// What a dialog returns: the button pressed.
@@ -45,11 +56,12 @@ enum class ShowMode { Hidden = 0, Minimised = 1, Normal = 2 };
 /// starting programs and the process list. The desktop programs install a Qt implementation;
 /// `mivo` and the tests use ConsolePlatform.
 class IPlatform {
-public:
+  public:
     virtual ~IPlatform() = default;
 
     /// Shows a message with the given buttons and returns the button pressed.
-    virtual TModalResult MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons) = 0;
+    virtual TModalResult MessageDlg(const std::string& text, TMsgDlgType type,
+                                    const TMsgDlgButtons& buttons) = 0;
     /// Lets the user interface process pending events (keeps windows painted during long work).
     virtual void ProcessMessages() = 0;
     virtual void SetClipboardText(const std::string& text) = 0;
@@ -85,16 +97,17 @@ struct ShownMessage {
 /// answers come from a script queue, else the default button (OK, then Yes, then Cancel, then the
 /// first button) so that an unattended run never loops on Retry.
 class ConsolePlatform : public IPlatform {
-public:
-    TModalResult MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons) override;
+  public:
+    TModalResult MessageDlg(const std::string& text, TMsgDlgType type,
+                            const TMsgDlgButtons& buttons) override;
     void ProcessMessages() override;
     void SetClipboardText(const std::string& text) override { clipboard_ = text; }
     std::string GetClipboardText() override { return clipboard_; }
     bool OpenDocument(const std::string& pathOrUrl) override;
     int StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& workingFolder) override;
-    bool RunAndWait(const std::string& program, const std::string& parameters, const std::string& workingFolder,
-                    ShowMode show) override;
+    bool RunAndWait(const std::string& program, const std::string& parameters,
+                    const std::string& workingFolder, ShowMode show) override;
     std::vector<ProcessInfo> ListProcesses() override;
     bool TerminateProcess(int pid) override;
 
@@ -111,7 +124,7 @@ public:
     /// Called by ProcessMessages (tests use it to press Stop in the middle of a run).
     void SetProcessMessagesHook(std::function<void()> hook) { hook_ = std::move(hook); }
 
-private:
+  private:
     std::vector<TModalResult> answers_;
     std::vector<ShownMessage> messages_;
     std::vector<std::string> opened_;

@@ -15,10 +15,10 @@ std::string ConfigurationFileName();
 struct TProgramFolders {
     std::string ProgramFolder;
     std::string DataFolder;
-    std::string ProjectsFolder;     ///< data folder + "projects and cases/"
-    std::string OutputFolder;       ///< data folder + "output/"
-    std::string DatabasesFolder;    ///< data folder + "databases/"
-    std::string LogsFolder;         ///< data folder + "logs/"
+    std::string ProjectsFolder;   ///< data folder + "projects and cases/"
+    std::string OutputFolder;     ///< data folder + "output/"
+    std::string DatabasesFolder;  ///< data folder + "databases/"
+    std::string LogsFolder;       ///< data folder + "logs/"
     std::string OutputViewerProgram;
     std::string LogFile;            ///< logs folder + "log.txt"
     std::string IssuesFile;         ///< logs folder + "issues.txt"

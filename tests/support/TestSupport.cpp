@@ -11,7 +11,8 @@ TempDir::TempDir() {
     auto base = std::filesystem::temp_directory_path();
     for (;;) {
         path_ = base / ("mivo-test-" + std::to_string(rd()));
-        if (std::filesystem::create_directory(path_)) break;
+        if (std::filesystem::create_directory(path_))
+            break;
     }
 }
 
@@ -34,7 +35,9 @@ ScopedConsolePlatform::ScopedConsolePlatform() {
     SetPlatform(&platform_);
 }
 
-ScopedConsolePlatform::~ScopedConsolePlatform() { SetPlatform(nullptr); }
+ScopedConsolePlatform::~ScopedConsolePlatform() {
+    SetPlatform(nullptr);
+}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

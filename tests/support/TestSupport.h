@@ -8,27 +8,27 @@
 #include "common/Platform.h"
 
 /// Expects `statement` to throw `ExceptionType` whose what() equals `expectedText` exactly.
-#define EXPECT_THROW_MSG(statement, ExceptionType, expectedText)                          \
-    do {                                                                                  \
-        try {                                                                             \
-            statement;                                                                    \
-            ADD_FAILURE() << "Expected " #ExceptionType " from: " #statement;             \
-        } catch (const ExceptionType& e_) {                                               \
-            EXPECT_EQ(std::string(e_.what()), std::string(expectedText));                 \
-        } catch (const std::exception& e_) {                                              \
+#define EXPECT_THROW_MSG(statement, ExceptionType, expectedText)                                  \
+    do {                                                                                          \
+        try {                                                                                     \
+            statement;                                                                            \
+            ADD_FAILURE() << "Expected " #ExceptionType " from: " #statement;                     \
+        } catch (const ExceptionType& e_) {                                                       \
+            EXPECT_EQ(std::string(e_.what()), std::string(expectedText));                         \
+        } catch (const std::exception& e_) {                                                      \
             ADD_FAILURE() << "Expected " #ExceptionType ", got another exception: " << e_.what(); \
-        }                                                                                 \
+        }                                                                                         \
     } while (0)
 
 /// Relative tolerance compare for floating-point results.
-#define EXPECT_NEAR_REL(actual, expected, relTol)                                                    \
-    EXPECT_NEAR((actual), (expected), (relTol) * std::max(1e-300, std::abs(static_cast<double>(expected))))
+#define EXPECT_NEAR_REL(actual, expected, relTol) \
+    EXPECT_NEAR((actual), (expected), (relTol)*std::max(1e-300, std::abs(static_cast<double>(expected))))
 
 namespace mivo::test {
 
 /// A fresh temporary folder, removed with everything in it at the end of the test.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -39,19 +39,19 @@ public:
     /// Writes a text file inside the folder and returns its path.
     std::string Write(const std::string& name, const std::string& content) const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 /// Installs a quiet, recording ConsolePlatform for the life of this object.
 class ScopedConsolePlatform {
-public:
+  public:
     ScopedConsolePlatform();
     ~ScopedConsolePlatform();
     ConsolePlatform& operator*() { return platform_; }
     ConsolePlatform* operator->() { return &platform_; }
 
-private:
+  private:
     ConsolePlatform platform_;
 };
 

@@ -18,13 +18,13 @@ namespace mivo {
 
 /// A database failure; the message names the database file and, where there is one, the statement.
 class ESqliteError : public EMivoError {
-public:
+  public:
     ESqliteError(const std::string& message, std::string engineMessage)
         : EMivoError(message), engineMessage_(std::move(engineMessage)) {}
     /// The engine's own text ("file is not a database", "no such column: X").
     const std::string& EngineMessage() const { return engineMessage_; }
 
-private:
+  private:
     std::string engineMessage_;
 };
 
@@ -33,7 +33,7 @@ class SqliteDatabase;
 /// A prepared statement. Bind parameters (1-based), Step through rows, read columns by index or by
 /// name (names matched without regard to case).
 class SqliteStatement {
-public:
+  public:
     SqliteStatement(SqliteDatabase& db, std::string_view sql);
     ~SqliteStatement();
     SqliteStatement(const SqliteStatement&) = delete;
@@ -45,7 +45,9 @@ public:
     SqliteStatement& Bind(int index, double value);
     SqliteStatement& Bind(int index, std::string_view value);
     SqliteStatement& Bind(int index, const char* value) { return Bind(index, std::string_view(value)); }
-    SqliteStatement& Bind(int index, const std::string& value) { return Bind(index, std::string_view(value)); }
+    SqliteStatement& Bind(int index, const std::string& value) {
+        return Bind(index, std::string_view(value));
+    }
     SqliteStatement& BindNull(int index);
 
     /// Advances to the next row; false when there are no more rows.
@@ -86,7 +88,7 @@ public:
 
     const std::string& Sql() const { return sql_; }
 
-private:
+  private:
     [[noreturn]] void Fail(const std::string& what) const;
     SqliteDatabase* db_;
     sqlite3_stmt* stmt_ = nullptr;
@@ -95,7 +97,7 @@ private:
 
 /// One connection to a database file.
 class SqliteDatabase {
-public:
+  public:
     enum class OpenMode { ReadOnly, ReadWrite, Create };
 
     /// Opens the file; raises ESqliteError naming the file when it does not open or is no database.
@@ -129,7 +131,7 @@ public:
     /// Text of the last error of this connection.
     std::string LastError() const;
 
-private:
+  private:
     SqliteDatabase() = default;
     std::string fileName_;
     sqlite3* db_ = nullptr;
@@ -137,12 +139,12 @@ private:
 
 /// Begins a transaction; commits on Commit(), rolls back if destroyed before.
 class SqliteTransaction {
-public:
+  public:
     explicit SqliteTransaction(SqliteDatabase& db);
     ~SqliteTransaction();
     void Commit();
 
-private:
+  private:
     SqliteDatabase& db_;
     bool done_ = false;
 };

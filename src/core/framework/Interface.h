@@ -7,7 +7,7 @@ namespace mivo {
 /// Root of every interface. Interfaces derive `virtual public IInterface`, so an object that
 /// implements several of them has one identity and "supports X" is a dynamic cast.
 class IInterface : public std::enable_shared_from_this<IInterface> {
-public:
+  public:
     virtual ~IInterface() = default;
 };
 
@@ -41,7 +41,8 @@ Ref<X> SelfAs(const IInterface* self) {
 /// Two references to the same object (identity, as interface references compare).
 template <class A, class B>
 bool SameObject(const Ref<A>& a, const Ref<B>& b) {
-    if (!a || !b) return !a && !b;
+    if (!a || !b)
+        return !a && !b;
     return dynamic_cast<const void*>(a.get()) == dynamic_cast<const void*>(b.get());
 }
 

@@ -1,0 +1,140 @@
+#include "common/TextUtils.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace mivo {
+
+namespace {
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+char Upper(char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+char Lower(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+}  // namespace
+
+// Blanks are the control characters and the space, as Delphi's Trim takes them.
+std::string Trim(std::string_view text) {
+    return TrimRight(TrimLeft(text));
+}
+
+std::string TrimLeft(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    return std::string(text.substr(i));
+}
+
+std::string TrimRight(std::string_view text) {
+    size_t n = text.size();
+    while (n > 0 && IsBlank(text[n - 1]))
+        --n;
+    return std::string(text.substr(0, n));
+}
+
+std::string UpperCase(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), Upper);
+    return out;
+}
+
+std::string LowerCase(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), Lower);
+    return out;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+    return CompareText(a, b) == 0;
+}
+
+int CompareText(std::string_view a, std::string_view b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char ca = static_cast<unsigned char>(Upper(a[i]));
+        unsigned char cb = static_cast<unsigned char>(Upper(b[i]));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    if (a.size() == b.size())
+        return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+bool StartsWithText(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
+}
+
+bool ContainsText(std::string_view text, std::string_view part) {
+    return UpperCase(text).find(UpperCase(part)) != std::string::npos;
+}
+
+std::vector<std::string> SplitString(std::string_view text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t pos = text.find(separator, start);
+        if (pos == std::string_view::npos) {
+            parts.emplace_back(text.substr(start));
+            return parts;
+        }
+        parts.emplace_back(text.substr(start, pos - start));
+        start = pos + 1;
+    }
+}
+
+std::string JoinStrings(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            out += separator;
+        out += parts[i];
+    }
+    return out;
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    if (from.empty())
+        return std::string(text);
+    std::string out;
+    size_t start = 0;
+    for (;;) {
+        size_t pos = text.find(from, start);
+        if (pos == std::string_view::npos)
+            break;
+        out.append(text.substr(start, pos - start));
+        out.append(to);
+        start = pos + from.size();
+    }
+    out.append(text.substr(start));
+    return out;
+}
+
+std::string CleanText(std::string_view text) {
+    std::string out = Trim(text);
+    for (char& c : out) {
+        if (c == ',' || c == ';')
+            c = ' ';
+    }
+    return out;
+}
+
+bool IsInList(std::string_view value, std::string_view list, std::string_view separator) {
+    std::string needle = UpperCase(std::string(separator) + std::string(value) + std::string(separator));
+    std::string haystack = UpperCase(std::string(separator) + std::string(list) + std::string(separator));
+    return haystack.find(needle) != std::string::npos;
+}
+
+std::string QuoteTrimmed(std::string_view text) {
+    return "\"" + Trim(text) + "\"";
+}
+
+std::string SqlQuote(std::string_view text) {
+    return "'" + ReplaceAll(text, "'", "''") + "'";
+}
+
+}  // namespace mivo
