@@ -1,0 +1,106 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/Error.h"
+#include "core/framework/Interface.h"
+#include "core/framework/ObservableIntf.h"
+#include "core/refdata/entities/ApplicationMethod.h"
+#include "core/refdata/entities/Compound.h"
+#include "core/refdata/entities/CompoundApplication.h"
+#include "core/refdata/entities/Crop.h"
+#include "core/refdata/entities/POEMrecord.h"
+#include "core/refdata/entities/Parameter.h"
+#include "core/refdata/entities/TerrestrialParameter.h"
+#include "core/refdata/entities/VariableDetail.h"
+
+namespace mivo {
+
+class IIntfIndexedCollection;
+class IRefDataCase;
+class IState;
+
+/// Failure of the domain manager; the message is the one shown to the user.
+class EDomainManager : public EMivoError {
+  public:
+    using EMivoError::EMivoError;
+};
+
+/// Holds the loaded domain objects of the active case and answers their look-ups.
+///
+/// The lists are plain vectors of interface references (1 object per loaded row, in load order);
+/// the objects are shared with whoever else holds them. During a calculation run nothing loads and
+/// the look-ups only read.
+class IDomainManager : public virtual IInterface {
+  public:
+    virtual int GetStartYear() const = 0;
+    /// Stores the year; loads nothing.
+    virtual void SetStartYear(int year) = 0;
+    virtual int GetEndYear() const = 0;
+    virtual void SetEndYear(int year) = 0;
+    /// The first crop whose ID equals `id` exactly; empty when absent.
+    virtual Ref<ICrop> GetCrop(const std::string& id) = 0;
+    virtual Ref<ICompound> GetCompound(const std::string& id) = 0;
+    virtual Ref<IApplicationMethod> GetApplicationMethod(const std::string& id) = 0;
+    virtual const std::vector<Ref<ICrop>>& GetCrops() const = 0;
+    virtual const std::vector<Ref<ICompound>>& GetCompounds() const = 0;
+    virtual const std::vector<Ref<ICompoundApplication>>& GetApplications() const = 0;
+    virtual const std::vector<Ref<IApplicationMethod>>& GetApplicationMethods() const = 0;
+    /// Always empty: nothing fills it.
+    virtual const std::vector<Ref<IInterface>>& GetGridcellAreas() const = 0;
+    virtual int GetApplicationCount() const = 0;
+    /// POEM records, parameters, terrestrial parameters, application methods and applications.
+    virtual void LoadCaseObjects() = 0;
+    /// Crops, compounds and variable details.
+    virtual void LoadReferenceObjects() = 0;
+    /// Does nothing.
+    virtual void LoadGridcellAreas() = 0;
+    /// The compounds only, without the connection test and reopening.
+    virtual void LoadCompounds() = 0;
+    virtual std::vector<Ref<IParameter>>& GetParameters() = 0;
+    virtual void SaveParameters() = 0;
+    virtual void LoadDefaultParameters() = 0;
+    /// The first parameter whose name equals `name` ignoring case; raises EDomainManager
+    /// "Error; cannot find value for Parameter \"%s\" table MIVO.PARAMETERS. Contact MIVO support".
+    virtual Ref<IParameter> GetParameter(const std::string& name) = 0;
+    virtual Ref<IParameter> GetParameterByID(const std::string& id) = 0;
+    virtual int GetNumberOfSpecies(const std::string& group, int scenario) = 0;
+    virtual Ref<ITerrestrialParameter> GetSpeciesRecord(const std::string& group, int scenario,
+                                                        int speciesNr) = 0;
+    virtual int GetCaseCompoundLast() = 0;
+    virtual const std::vector<Ref<IVariableDetail>>& GetVariableDetails() const = 0;
+    /// The worst fill status of the compound's properties that the indicator depends on, or -1;
+    /// `text` lists the filled or missing properties ("\"LogKow__ (2)\"", "\"no missing data\"").
+    virtual int GetIndicatorStatus(const Ref<ICompound>& compound, const std::string& indicator,
+                                   std::string& text) = 0;
+    /// Empty when no variable details are loaded; raises when loaded and none matches.
+    virtual Ref<IVariableDetail> GetVariableDetail(const std::string& topic, const std::string& name) = 0;
+    /// The first record of the method and formulation ignoring case; `found` is left unchanged when no
+    /// POEM records are loaded.
+    virtual Ref<IPOEMrecord> GetPOEMrecord(const std::string& method, const std::string& formulation,
+                                           bool& found) = 0;
+    /// Reloads the reference group when the case's period or database files changed.
+    virtual void CheckCase(const Ref<IRefDataCase>& aCase) = 0;
+    /// The usage database's years when all databases are connected; otherwise empty.
+    virtual std::string GetYearList(const std::string& separator) = 0;
+    /// The progress state of the loads (observe it through the domain manager's IObservable).
+    virtual Ref<IState> GetState() = 0;
+};
+
+class TDomainManager;
+
+/// The shared domain manager, created on first request.
+Ref<IDomainManager> GetDomainManager();
+/// The shared instance as its class (hot paths: parameters resolved once per run).
+TDomainManager& GetDomainManagerObject();
+/// Drops the shared instance (tests).
+void ResetDomainManager();
+
+/// The molar enthalpies read through GetParameter.
+double GetMolarEnthTrans();
+double GetMolarEnthVapor();
+double GetMolarEnthSolution();
+
+}  // namespace mivo
