@@ -29,6 +29,8 @@ class TIntfList : public TIntfIndexedCollection {
   protected:
     /// Raises EListError "List index out of bounds (%d)" unless First <= index <= limit.
     static void CheckIndex(int index, int limit);
+    /// Stores Item at Index without the predicate test (Index checked by the caller).
+    void StoreItem(int index, const Ref<IInterface>& item);
 
   private:
     std::vector<Ref<IInterface>> elements_;

@@ -10,9 +10,9 @@ namespace mivo {
 
 /// An interface list that observes its elements and relays their notifications (with the element
 /// as Subject) to its own observers. Add accepts only elements supporting IObservable; structural
-/// changes (Add, Insert, Remove, Delete, SetItem) notify with the list as Subject. Clear neither
-/// detaches nor notifies: bracket it with BeginUpdate/EndUpdate(subject) when a notification is wanted.
-/// Sort and Exchange reorder silently.
+/// changes (Add, Insert, Remove, Delete, SetItem) notify with the list as Subject. Clear stops
+/// observing the removed elements but does not notify: bracket it with BeginUpdate/EndUpdate(subject)
+/// when a notification is wanted. Sort and Exchange reorder silently.
 ///
 /// The list observes its elements through an owned adapter, so it works from its first moment and
 /// elements never keep the list alive.
@@ -25,6 +25,7 @@ class TObservableIntfList : public TIntfList, public TAggregatedObservable, publ
     void Insert(int index, const Ref<IInterface>& item) override;
     void Remove(const Ref<IInterface>& item) override;
     void Delete(int index) override;
+    void Clear() override;
     /// Replaces without the predicate test; detaches once from the replaced element and attaches to
     /// the new one (each slot holds one attachment, as Add and Delete count them).
     void SetItem(int index, const Ref<IInterface>& item) override;

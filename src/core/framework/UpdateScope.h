@@ -21,6 +21,7 @@ class TUpdateScope {
   private:
     Ref<IObservable> observable_;
     Ref<IInterface> subject_;
+    int exceptions_;
 };
 
 }  // namespace mivo
