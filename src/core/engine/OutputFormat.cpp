@@ -1,0 +1,36 @@
+#include "core/engine/OutputFormat.h"
+
+#include "common/FloatDecimal.h"
+#include "common/Locale.h"
+#include "common/TextUtils.h"
+
+namespace mivo {
+
+TOutputFormat::TOutputFormat() : list_(GetLocaleSeparators().List), decimal_(GetLocaleSeparators().Decimal) {}
+
+TOutputFormat::TOutputFormat(char listSeparator, char decimalSeparator)
+    : list_(listSeparator), decimal_(decimalSeparator) {}
+
+std::string TOutputFormat::Integer(long long value) {
+    return std::to_string(value);
+}
+
+std::string TOutputFormat::General(double value, int exponentDigits) const {
+    return FormatGeneral(value, 8, exponentDigits, decimal_);
+}
+
+std::string TOutputFormat::Scientific(double value) const {
+    return FormatScientific(value, 7, 2, true, decimal_);
+}
+
+std::string TOutputFormat::Quoted(std::string_view text) {
+    return "\"" + Trim(text) + "\"";
+}
+
+std::string TOutputFormat::IndicatorValue(std::string_view name, double value) const {
+    if (name.find("STATUS_") != std::string_view::npos || value == -9999.0)
+        return General(value, 0);
+    return Scientific(value);
+}
+
+}  // namespace mivo
