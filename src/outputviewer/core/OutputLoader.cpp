@@ -1,0 +1,304 @@
+#include "outputviewer/core/OutputLoader.h"
+
+#include <sys/stat.h>
+
+#include <charconv>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "common/DateTime.h"
+#include "common/FileUtils.h"
+#include "common/Format.h"
+#include "common/TextUtils.h"
+#include "common/sqlite/SqliteDatabase.h"
+#include "outputviewer/core/CsvLineReader.h"
+#include "outputviewer/core/ValuesTableDefinition.h"
+
+namespace mivo {
+
+namespace {
+
+/// A value of the output file that does not fit its column; becomes the reason of the import error.
+class EValueError : public EMivoError {
+  public:
+    using EMivoError::EMivoError;
+};
+
+std::string_view TrimView(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+bool ParseNumber(std::string_view text, char decimalSeparator, double& value) {
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty() || text.size() > 64)
+        return false;
+    const char* begin = text.data();
+    char local[65];
+    if (decimalSeparator != '.') {
+        // Only the locale's decimal separator is a decimal point in this file.
+        if (text.find('.') != std::string_view::npos)
+            return false;
+        text.copy(local, text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (local[i] == decimalSeparator)
+                local[i] = '.';
+        }
+        begin = local;
+    }
+    const char* end = begin + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseBoolean(std::string_view text, bool& value) {
+    if (SameText(text, "True") || SameText(text, "Yes") || text == "-1" || text == "1") {
+        value = true;
+        return true;
+    }
+    if (SameText(text, "False") || SameText(text, "No") || text == "0") {
+        value = false;
+        return true;
+    }
+    return false;
+}
+
+/// Binds the fields of one line to the prepared insert, converting each to its column's type.
+void BindRow(SqliteStatement& insert, const std::vector<TValueColumn>& columns,
+             const std::vector<TCsvField>& fields, char decimalSeparator, std::int64_t lineNumber) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        if (i >= fields.size()) {
+            insert.BindNull(index);
+            continue;
+        }
+        const TCsvField& field = fields[i];
+        if (columns[i].Kind == TValueColumnKind::Text) {
+            if (field.Text.empty() && !field.Quoted)
+                insert.BindNull(index);
+            else
+                insert.Bind(index, field.Text);
+            continue;
+        }
+        const std::string_view text = TrimView(field.Text);
+        if (text.empty()) {
+            insert.BindNull(index);
+            continue;
+        }
+        if (columns[i].Kind == TValueColumnKind::Boolean) {
+            bool flag = false;
+            if (!ParseBoolean(text, flag))
+                throw EValueError(Format("Line %d, column \"%s\": \"%s\" is not True or False.",
+                                         {lineNumber, columns[i].Name, std::string(text)}));
+            insert.Bind(index, flag ? 1 : 0);
+        } else {
+            double number = 0;
+            if (!ParseNumber(text, decimalSeparator, number))
+                throw EValueError(Format("Line %d, column \"%s\": \"%s\" is not a number.",
+                                         {lineNumber, columns[i].Name, std::string(text)}));
+            insert.Bind(index, number);
+        }
+    }
+}
+
+void RemoveDatabaseFiles(const std::string& fileName) {
+    std::error_code ec;
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        std::filesystem::remove(fileName + suffix, ec);
+    std::filesystem::remove(fileName, ec);
+}
+
+}  // namespace
+
+TOutputLoader::TOutputLoader(std::string tmpDbFileName, char separator, char decimalSeparator)
+    : tmpDbFileName_(std::move(tmpDbFileName)), separator_(separator), decimalSeparator_(decimalSeparator) {}
+
+std::string TOutputLoader::FileDateText(const std::string& fileName) {
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) != 0)
+        return "";
+    std::tm local{};
+    const std::time_t seconds = info.st_mtime;
+    localtime_r(&seconds, &local);
+    return FormatIsoDateTime(EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                            local.tm_hour, local.tm_min, local.tm_sec));
+}
+
+std::string TOutputLoader::ImportErrorMessage(const std::string& outputFileName, char separator,
+                                              const std::string& reason) {
+    return Format("There is a problem importing Mivo Output file \"%s\".", {outputFileName}) + "\r\n" +
+           Format(
+               "The values in the output file should be separated by the \" %s \" character as determined by "
+               "your PC's regional settings.",
+               {std::string(1, separator)}) +
+           "\r\n" + "The following error was returned:" + "\r\n" + reason;
+}
+
+void TOutputLoader::RecreateDatabase(std::unique_ptr<SqliteDatabase>& db, const TLoadCallbacks& callbacks) {
+    db.reset();
+    bool reuse = false;
+    if (FileExists(tmpDbFileName_)) {
+        RemoveDatabaseFiles(tmpDbFileName_);
+        if (FileExists(tmpDbFileName_)) {
+            if (callbacks.Warning)
+                callbacks.Warning(
+                    Format("Cannot delete temporary database file \"%s\"\n\rClose all applications "
+                           "that use this file or otherwise restart this software.",
+                           {tmpDbFileName_}));
+            reuse = true;
+        }
+    }
+    if (callbacks.DebugLog) {
+        callbacks.DebugLog("Temporary Database File name: " + tmpDbFileName_);
+        callbacks.DebugLog("Creating Temporary database: " + tmpDbFileName_);
+    }
+    db = std::make_unique<SqliteDatabase>(tmpDbFileName_, SqliteDatabase::OpenMode::Create);
+    // The file is rebuilt on every load, so it needs no crash safety; the in-memory journal only
+    // holds pages that existed before a transaction, which keeps it small while rows are appended.
+    db->Execute("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; PRAGMA cache_size=-16384;");
+    if (reuse) {
+        // The old file stays; its tables go so that the new ones can be made.
+        db->Execute("DROP TABLE IF EXISTS [Values]; DROP TABLE IF EXISTS [MetaData];");
+    }
+    if (callbacks.DebugLog)
+        callbacks.DebugLog("Temporary Database sucessfully created!");
+}
+
+TLoadResult TOutputLoader::Load(const std::string& outputFileName, std::unique_ptr<SqliteDatabase>& db,
+                                TProgressUpdater& progress, const TLoadCallbacks& callbacks) {
+    TLoadResult result;
+    if (!FileExists(outputFileName)) {
+        result.Outcome = TLoadOutcome::Missing;
+        result.Message = "Export file does not exist!\r\n" + outputFileName;
+        return result;
+    }
+    progress.SetCaption("Loading output file");
+    progress.Step(10, "Reading file info..");
+
+    result.FileDate = FileDateText(outputFileName);
+    result.FileSize = mivo::FileSize(outputFileName);
+    const std::string metaFile = MetaDataFileName(outputFileName);
+    result.MetaDataFileFound = FileExists(metaFile);
+    if (result.MetaDataFileFound) {
+        result.MetaData = ReadMetaDataFile(metaFile);
+    } else {
+        if (callbacks.Warning)
+            callbacks.Warning(
+                "The meta data file for this csv file was not found. Not all meta data can be determined.");
+        result.MetaData = MetaDataFromFileName(outputFileName);
+    }
+
+    progress.Step(20, "Creating temporary database..");
+    RecreateDatabase(db, callbacks);
+
+    progress.Step(30, "Reading file structure..");
+    TCsvLineReader reader(outputFileName);
+    std::string_view firstLine;
+    const std::string header = reader.NextLine(firstLine) ? std::string(firstLine) : std::string();
+
+    try {
+        const auto definition = TValuesTableDefinition::FromHeaderLine(header, separator_);
+        if (!definition.Empty()) {
+            SqliteTransaction transaction(*db);
+            db->Execute(definition.CreateStatement("Values"));
+            transaction.Commit();
+        }
+        if (callbacks.DebugLog)
+            callbacks.DebugLog("Read file structure from csv text header!");
+
+        if (!definition.IsValidOutput()) {
+            result.Outcome = TLoadOutcome::Invalid;
+            result.Message =
+                "You tried to import an empty or invalid Mivo Output File!\r\nFile: " + outputFileName;
+            return result;
+        }
+        if (callbacks.DebugLog)
+            callbacks.DebugLog("Completed check for valid input.");
+
+        progress.Step(50, "Reading file contents .. this may take a while, be patient..");
+        const std::string insertSql = definition.InsertStatement("Values");
+        if (callbacks.DebugLog) {
+            callbacks.DebugLog("Compiling Insert Statement for importing csv into Access db.");
+            callbacks.DebugLog(insertSql);
+        }
+        {
+            SqliteTransaction transaction(*db);
+            SqliteStatement insert = db->Prepare(insertSql);
+            std::vector<TCsvField> fields;
+            fields.reserve(definition.Columns().size() + 1);
+            std::string_view line;
+            std::int64_t rows = 0;
+            while (reader.NextLine(line)) {
+                if (TrimView(line).empty())
+                    continue;
+                SplitCsvLine(line, separator_, fields);
+                BindRow(insert, definition.Columns(), fields, decimalSeparator_, reader.LineNumber());
+                insert.Execute();
+                insert.Reset();
+                if (++rows % kRowsPerProgressStep == 0) {
+                    if (progress.CancelRequested()) {
+                        result.Outcome = TLoadOutcome::Cancelled;
+                        return result;  // the transaction rolls back
+                    }
+                    const auto size = std::max<std::int64_t>(1, reader.FileSize());
+                    progress.SetPosition(50 + static_cast<int>(30 * reader.BytesConsumed() / size));
+                }
+            }
+            transaction.Commit();
+            result.RecordCount = rows;
+        }
+
+        const std::string createMeta =
+            "CREATE TABLE [MetaData] ([MivoVersion] Text(50), [Project] Text(50), [Case] Text(50), "
+            "[CaseDate] "
+            "Text(30),[dbMIVO] Text(150), [dbCOMPOUND] Text(150), [dbUSAGE] Text(150), [StartYear] Text(10), "
+            "[EndYear] Text(10), [RegionIDs] Text(255), [CompoundIDs] Text(255), [CropIDs] Text(255));";
+        const std::string insertMeta =
+            "INSERT INTO [MetaData] "
+            "([MivoVersion],[Project],[Case],[CaseDate],[dbMIVO],[dbCOMPOUND],[dbUSAGE],"
+            "[StartYear],[EndYear],[RegionIDs],[CompoundIDs],[CropIDs]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ? );";
+        if (callbacks.DebugLog) {
+            callbacks.DebugLog("write meta data to tmp db");
+            callbacks.DebugLog(createMeta);
+            callbacks.DebugLog(insertMeta);
+        }
+        {
+            const TOutputMetaData& m = result.MetaData;
+            SqliteTransaction transaction(*db);
+            db->Execute(createMeta);
+            SqliteStatement insert = db->Prepare(insertMeta);
+            const std::pair<std::string, int> values[] = {
+                {m.MivoVersion, 50},  {m.Project, 50},
+                {m.Case, 50},         {result.FileDate, 30},
+                {m.dbMIVO, 150},      {m.dbCOMPOUND, 150},
+                {m.dbUSAGE, 150},     {m.StartYear, 10},
+                {m.EndYear, 10},      {ReplaceAll(m.RegionIDs, "\"", ""), 255},
+                {m.CompoundIDs, 255}, {m.CropIDs, 255}};
+            int index = 1;
+            for (const auto& [value, width] : values)
+                insert.Bind(index++, FitToWidth(value, width));
+            insert.Execute();
+            transaction.Commit();
+        }
+
+        progress.Step(80, "Copying to table..");
+        SqliteStatement select = db->Prepare("SELECT * FROM [Values] LIMIT 0;");
+        for (int i = 0; i < select.ColumnCount(); ++i)
+            result.FieldNames.push_back(select.ColumnName(i));
+    } catch (const EMivoError& e) {
+        result.Outcome = TLoadOutcome::Failed;
+        result.Message = ImportErrorMessage(outputFileName, separator_, e.what());
+        return result;
+    }
+    progress.Step(100, "Ready!");
+    result.Outcome = TLoadOutcome::Loaded;
+    return result;
+}
+
+}  // namespace mivo

@@ -1,0 +1,183 @@
+#include "outputviewer/core/ResultDatabaseExporter.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "common/FileUtils.h"
+#include "common/Platform.h"
+#include "common/TextUtils.h"
+#include "common/sqlite/SqliteDatabase.h"
+#include "outputviewer/core/ValuesTableDefinition.h"
+
+namespace mivo {
+
+namespace {
+
+const char* const kSchema = "resultdb";
+
+/// Attaches the result database to the temporary database's connection for the life of the object.
+class TAttachedResultDb {
+  public:
+    TAttachedResultDb(SqliteDatabase& db, const std::string& fileName) : db_(db) {
+        std::error_code ec;
+        const auto folder = std::filesystem::path(fileName).parent_path();
+        if (!folder.empty())
+            std::filesystem::create_directories(folder, ec);
+        db_.Execute("ATTACH DATABASE " + SqlQuote(fileName) + " AS " + kSchema + ";");
+    }
+    ~TAttachedResultDb() { Detach(); }
+    void Detach() {
+        if (!attached_)
+            return;
+        attached_ = false;
+        try {
+            db_.Execute(std::string("DETACH DATABASE ") + kSchema + ";");
+        } catch (const EMivoError&) {
+            // A failed detach leaves only an idle handle on the result file; nothing to tell the user.
+        }
+    }
+
+  private:
+    SqliteDatabase& db_;
+    bool attached_ = true;
+};
+
+std::vector<std::string> ColumnNames(SqliteDatabase& db, const std::string& table) {
+    std::vector<std::string> names;
+    auto query = db.Prepare("SELECT name FROM pragma_table_info(?) ORDER BY cid;");
+    query.Bind(1, table);
+    while (query.Step())
+        names.push_back(query.GetText(0));
+    return names;
+}
+
+}  // namespace
+
+TResultDatabaseExporter::TResultDatabaseExporter(SqliteDatabase& tmpDb, std::string resultDbFileName)
+    : tmpDb_(tmpDb), resultDbFileName_(std::move(resultDbFileName)) {}
+
+std::string TResultDatabaseExporter::VersionStamp(const std::string& project, const std::string& caseName,
+                                                  const std::string& fileDate) {
+    return project + " : " + caseName + " (" + fileDate + ")";
+}
+
+bool TResultDatabaseExporter::IsProgramRunning(const std::string& exeName) {
+    for (const auto& process : GetPlatform().ListProcesses()) {
+        if (SameText(process.ExeName, exeName))
+            return true;
+    }
+    return false;
+}
+
+bool TResultDatabaseExporter::EndProgram(const std::string& exeName) {
+    bool ended = false;
+    for (const auto& process : GetPlatform().ListProcesses()) {
+        if (SameText(process.ExeName, exeName))
+            ended = GetPlatform().TerminateProcess(process.Pid);
+    }
+    return ended;
+}
+
+bool TResultDatabaseExporter::CompactDatabase(const std::string& fileName) {
+    const std::string compacted = fileName + "x";
+    std::error_code ec;
+    std::filesystem::remove(compacted, ec);
+    try {
+        {
+            SqliteDatabase db(fileName, SqliteDatabase::OpenMode::ReadWrite);
+            db.Execute("VACUUM INTO " + SqlQuote(compacted) + ";");
+        }
+        // Renaming over the old file replaces it in one step: there is never a moment without it.
+        std::filesystem::rename(compacted, fileName, ec);
+        if (ec) {
+            std::filesystem::remove(compacted, ec);
+            return false;
+        }
+        return true;
+    } catch (const EMivoError&) {
+        std::filesystem::remove(compacted, ec);
+        return false;
+    }
+}
+
+bool TResultDatabaseExporter::DropValuesTable() {
+    try {
+        bool present = false;
+        auto query = tmpDb_.Prepare(std::string("SELECT name FROM ") + kSchema +
+                                    ".sqlite_master WHERE type = 'table';");
+        while (query.Step())
+            present = present || SameText(query.GetText(0), "VALUES");
+        if (!present)
+            return false;
+        tmpDb_.Execute(std::string("DROP TABLE ") + kSchema + ".[VALUES];");
+        return true;
+    } catch (const EMivoError& e) {
+        GetPlatform().ShowError(std::string("An error occurred while removing table from database.\r\n") +
+                                e.what());
+        return false;
+    }
+}
+
+bool TResultDatabaseExporter::Export(const std::string& versionStamp, TProgressUpdater& progress) {
+    if (IsProgramRunning(kStudioProcessName)) {
+        progress.SetMainText("Closing existing MivoStudio Windows..");
+        progress.SetSubText("Please wait..");
+        EndProgram(kStudioProcessName);
+    }
+    progress.SetMainText("Exporting to MivoStudio");
+    progress.SetSubText("Please wait..");
+
+    bool exported = false;
+    try {
+        progress.SetCaption("Exporting to MivoStudio");
+        progress.SetSubText("Removing old values..");
+        TAttachedResultDb attached(tmpDb_, resultDbFileName_);
+        {
+            // Drop, copy and stamp are one transaction: a failure leaves the previous data in place.
+            SqliteTransaction transaction(tmpDb_);
+            DropValuesTable();
+
+            progress.SetSubText("Inserting new values..");
+            const auto definition = TValuesTableDefinition::FromColumnNames(ColumnNames(tmpDb_, "Values"));
+            if (definition.Empty())
+                throw EMivoError("The temporary database holds no table Values");
+            tmpDb_.Execute(definition.CreateStatement("VALUES", kSchema));
+            tmpDb_.Execute(std::string("INSERT INTO ") + kSchema + ".[VALUES] SELECT * FROM main.[Values];");
+
+            // The stamp needs a row to land in: a database without one gets its first.
+            tmpDb_.Execute(std::string("CREATE TABLE IF NOT EXISTS ") + kSchema +
+                           ".[Sys$DataVersion] ([sequenceno] INTEGER, [version] TEXT(255));");
+            auto update = tmpDb_.Prepare(std::string("UPDATE ") + kSchema +
+                                         ".[Sys$DataVersion] SET version = ? WHERE sequenceno = (SELECT "
+                                         "MAX(sequenceno) FROM " +
+                                         kSchema + ".[Sys$DataVersion]);");
+            update.Bind(1, versionStamp);
+            update.Execute();
+            if (tmpDb_.Changes() == 0) {
+                auto insert = tmpDb_.Prepare(std::string("INSERT INTO ") + kSchema +
+                                             ".[Sys$DataVersion] ([sequenceno], [version]) VALUES (1, ?);");
+                insert.Bind(1, versionStamp);
+                insert.Execute();
+            }
+            transaction.Commit();
+        }
+        attached.Detach();
+        exported = true;
+
+        progress.SetSubText("Cleaning up and compacting database..");
+        if (!CompactDatabase(resultDbFileName_))
+            GetPlatform().ShowWarning(
+                "Could not clean up/repair the MivoStudio adatabase.\r\nPlease close any other programs "
+                "using this "
+                "database (including MivoStudio)");
+    } catch (const EMivoError& e) {
+        GetPlatform().ShowError(std::string("An error occurred while exporting to the MivoStudio db\r\n") +
+                                e.what());
+    }
+    progress.Hide();
+    GetPlatform().ShowMessage("Ready exporting to MivoStudio!\n\rFile: " + resultDbFileName_);
+    return exported;
+}
+
+}  // namespace mivo
