@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/framework/PersistentIntfCollection.h"
+
+namespace mivo {
+
+class TQueryObject;
+
+/// Loads the legends (the file of [XMLLegends] FileName), every legend with its items in file
+/// order. Any failure is shown to the user as a message and the result is then empty.
+class TDataManagerLegends {
+  public:
+    /// The query's years are not used.
+    void Load(const TQueryObject& query, Ref<IPersistentIntfCollection>& result);
+    /// The same for an explicit file.
+    static Ref<IPersistentIntfCollection> LoadFile(const std::string& fileName);
+    /// The loading itself: raises on the first problem ("The following file was not found. ...",
+    /// "Unknown symboltype. \r\rSymboltype:\r- %s", "Invalid text symbology data detected", ...).
+    static Ref<IPersistentIntfCollection> ReadFile(const std::string& fileName);
+};
+
+}  // namespace mivo
