@@ -1,0 +1,315 @@
+#include "studio/core/AggregatorProxy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "common/Format.h"
+#include "common/Platform.h"
+#include "common/ProgramFolders.h"
+#include "common/TextUtils.h"
+#include "studio/core/Settings.h"
+
+namespace mivo::studio {
+
+namespace {
+
+const char* const kClassAllQuery = "GetDistrib_ClassAll";
+
+// Class of a value: equal-width classes from min, values outside falling into the end classes.
+int ClassIndex(double value, double min, double width, int classCount) {
+    if (!(width > 0)) return 0;
+    const double q = std::floor((value - min) / width);
+    if (q < 0) return 0;
+    if (q > classCount - 1) return classCount - 1;
+    return static_cast<int>(q);
+}
+
+// True when `text` reads as a number that differs from `value` (a floating-point key whose text
+// does not give the stored value back, so text matching could disagree with the database).
+bool NumberTextDiffers(const std::string& text, double value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const double parsed = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0') return false;
+    return parsed != value;
+}
+
+std::string InitialDatabaseName() {
+    const std::string name = GetSettings().Read(TSettings::DatabaseName);
+    return name.empty() ? std::string("mivoball") : name;
+}
+
+}  // namespace
+
+TAggregatorProxy::TAggregatorProxy() : TAggregatorProxy(InitialDatabaseName()) {}
+
+TAggregatorProxy::TAggregatorProxy(const std::string& databaseName)
+    : dataModule_(std::make_unique<TdmMivoSplitter>(databaseName)), geoTranslator_(std::make_shared<TGeoTranslator>()) {
+    dataModule_->GetDimensions(dimensions_, areaDimensionIndex_);
+    if (areaDimensionIndex_ >= 0) {
+        TStrings levels;
+        dataModule_->GetDimensionLevels(NameOf(dimensions_[static_cast<std::size_t>(areaDimensionIndex_)]), levels);
+        for (const auto& entry : levels) areaLevels_.push_back(NameOf(entry));
+    }
+    areaLevels_.push_back("GridID");
+    for (const auto& level : areaLevels_) {
+        TStrings attributes;
+        dataModule_->GetLevelAttributes(level, attributes);
+        geoTranslator_->SetLevel(level, attributes);
+    }
+}
+
+void TAggregatorProxy::GetIndicators(TStrings& list) {
+    dataModule_->GetIndicators(list);
+    indicatorCaptions_.clear();
+    for (const auto& entry : list) {
+        const auto pos = std::lower_bound(indicatorCaptions_.begin(), indicatorCaptions_.end(), entry,
+                                          [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
+        if (pos != indicatorCaptions_.end() && SameText(*pos, entry)) continue;
+        indicatorCaptions_.insert(pos, entry);
+    }
+}
+
+std::string TAggregatorProxy::GetDimensionName(int index) const {
+    if (index < 0 || index >= static_cast<int>(dimensions_.size())) {
+        throw EListError(Format("List index out of bounds (%d)", {index}));
+    }
+    return NameOf(dimensions_[static_cast<std::size_t>(index)]);
+}
+
+void TAggregatorProxy::GetDimensionLevels(int index, TStrings& list) {
+    dataModule_->GetDimensionLevels(GetDimensionName(index), list);
+}
+
+void TAggregatorProxy::GetLevelAttributes(const std::string& level, TStrings& list) {
+    dataModule_->GetLevelAttributes(level, list);
+}
+
+TResultSet& TAggregatorProxy::GetResultSet(const std::string& indicator, const std::string& groupByText,
+                                           int classCount, const std::string& filterText) {
+    return GetResultSet(indicator, SplitLines(groupByText), classCount, SplitLines(filterText));
+}
+
+TResultSet& TAggregatorProxy::GetMapResultSet(const std::string& indicator, const std::string& groupByText,
+                                              const std::string& filterText) {
+    return GetResultSet(indicator, groupByText, 1, filterText);
+}
+
+TResultSet& TAggregatorProxy::GetResultSet(const std::string& indicator, const TStrings& groupByIn, int classCount,
+                                           const TStrings& filter) {
+    TStrings groupBy = groupByIn;
+    if (groupBy.empty()) groupBy.push_back("ALL=*");
+    if (classCount > TResultSet::kMaxClasses || classCount < 1) {
+        throw ERangeError(Format("Number of classes out of range (%d)", {classCount}));
+    }
+    const std::string filterText = LinesText(filter);
+    const std::string groupByText = LinesText(groupBy);
+    for (const auto& cached : cache_) {
+        const TRequestData& r = cached->Request();
+        if (r.Indicator == indicator && r.FilterText == filterText && r.GroupByText == groupByText &&
+            cached->GetClassCount() == classCount) {
+            return *cached;
+        }
+    }
+
+    if (indicatorCaptions_.empty()) {
+        TStrings indicators;
+        GetIndicators(indicators);
+    }
+    TRequestData request;
+    request.Indicator = indicator;
+    const std::string caption = ValueOfName(indicatorCaptions_, indicator);
+    request.IndicatorCaption = caption.empty() ? indicator : caption;
+    request.FilterText = filterText;
+    request.GroupByText = groupByText;
+    request.GeoTranslator = geoTranslator_;
+
+    cache_.push_back(std::make_unique<TResultSet>(groupBy, classCount, std::move(request)));
+    TResultSet& set = *cache_.back();
+    try {
+        TStrings names;
+        for (const auto& entry : groupBy) names.push_back(NameOf(entry));
+        for (const auto& name : names) {
+            const bool isArea = std::any_of(areaLevels_.begin(), areaLevels_.end(),
+                                            [&](const std::string& level) { return SameText(level, name); });
+            if (isArea) {
+                set.SetGeoColumn(name);
+                break;
+            }
+        }
+        ComputeDistribution(set, indicator, names, classCount, filter);
+        set.SetTimePosition(GetTimePosition(names));
+    } catch (...) {
+        cache_.pop_back();
+        throw;
+    }
+    return set;
+}
+
+void TAggregatorProxy::ComputeDistribution(TResultSet& set, const std::string& indicator, const TStrings& groupNames,
+                                           int classCount, const TStrings& filter) {
+    const std::string where = TdmMivoSplitter::BuildWhereClause(filter);
+    TDataConnector& connector = dataModule_->Connector();
+
+    double overallMax = 0;
+    {
+        auto ds = connector.OpenQuery("GetDistrib_Mean", {"", indicator, where, ""});
+        if (!ds->Eof()) overallMax = ds->AsFloat(ds->FieldIndex("Ind_max"));
+    }
+
+    const std::string prefix = TdmMivoSplitter::BuildSelectPrefix(groupNames);
+    const std::string groupByClause = TdmMivoSplitter::BuildGroupByClause(prefix);
+    TMemTable& table = set.GetTable();
+    const int groupCount = set.GroupColumnCount();
+    const int meanField = set.MeanField();
+    const int firstClass = meanField + 4;
+    std::vector<std::size_t> rowsToCount;
+    {
+        auto ds = connector.OpenQuery("GetDistrib_Mean", {prefix, indicator, where, groupByClause});
+        set.Request().Sql = ds->Sql();
+        const int maxField = ds->FieldIndex("Ind_max");
+        const int countField = ds->FieldIndex("Ind_count");
+        const int meanQueryField = ds->FieldIndex("Ind_mean");
+        for (; !ds->Eof(); ds->Next()) {
+            const std::size_t row = table.Append();
+            for (int i = 0; i < groupCount; ++i) {
+                if (SameText(groupNames[static_cast<std::size_t>(i)], "ALL")) {
+                    table.SetString(row, i, "*");
+                } else {
+                    table.SetString(row, i, ds->AsString(i));
+                }
+            }
+            const std::int64_t count = ds->AsInteger(countField);
+            if (count > 0) {
+                const double max = overallMax > 0 ? overallMax : ds->AsFloat(maxField);
+                table.SetFloat(row, meanField, ds->AsFloat(meanQueryField));
+                table.SetFloat(row, meanField + 1, 0.0);
+                table.SetFloat(row, meanField + 2, max);
+                table.SetFloat(row, meanField + 3, (max - 0.0) / classCount);
+            }
+            if (classCount <= 1) {
+                table.SetInteger(row, firstClass + classCount - 1, count);
+            } else {
+                for (int c = 0; c < classCount; ++c) table.SetInteger(row, firstClass + c, 0);
+                // A group without records has no values to count.
+                if (count > 0) rowsToCount.push_back(row);
+            }
+        }
+    }
+    if (classCount <= 1 || rowsToCount.empty()) return;
+    if (rowsToCount.size() > 1 && !prefix.empty() && connector.HasQuery(kClassAllQuery) &&
+        CountClassesInOnePass(set, indicator, groupNames, where, rowsToCount, classCount)) {
+        return;
+    }
+    for (const std::size_t row : rowsToCount) CountClassesOfGroup(set, indicator, groupNames, where, row, classCount);
+}
+
+void TAggregatorProxy::CountClassesOfGroup(TResultSet& set, const std::string& indicator, const TStrings& groupNames,
+                                           const std::string& whereClause, std::size_t row, int classCount) {
+    TMemTable& table = set.GetTable();
+    const int meanField = set.MeanField();
+    TStrings values;
+    for (int i = 0; i < set.GroupColumnCount(); ++i) values.push_back(table.AsString(row, i));
+    const std::string groupWhere = TdmMivoSplitter::BuildGroupWhereClause(whereClause, groupNames, values);
+    const double min = table.AsFloat(row, meanField + 1);
+    const double width = table.AsFloat(row, meanField + 3);
+    std::vector<std::int64_t> counts(static_cast<std::size_t>(classCount), 0);
+    auto ds = dataModule_->Connector().OpenQuery("GetDistrib_Class", {indicator, groupWhere});
+    for (; !ds->Eof(); ds->Next()) {
+        if (ds->IsNull(0)) continue;
+        ++counts[static_cast<std::size_t>(ClassIndex(ds->AsFloat(0), min, width, classCount))];
+    }
+    for (int c = 0; c < classCount; ++c) table.SetInteger(row, meanField + 4 + c, counts[static_cast<std::size_t>(c)]);
+}
+
+// Counts the classes of all groups with one pass over the filtered values. A value belongs to a
+// group exactly when the per-group query would return it: every group column's text equals the
+// group's value with blanks trimmed, and no group column is NULL. When a floating-point group key
+// does not survive the trip through its text, text matching could disagree with the database, and
+// the caller falls back to one query per group.
+bool TAggregatorProxy::CountClassesInOnePass(TResultSet& set, const std::string& indicator,
+                                             const TStrings& groupNames, const std::string& whereClause,
+                                             const std::vector<std::size_t>& rows, int classCount) {
+    TMemTable& table = set.GetTable();
+    const int groupCount = set.GroupColumnCount();
+    const int meanField = set.MeanField();
+    const std::string separator(1, '\x1f');
+    std::unordered_map<std::string, std::vector<std::size_t>> groupsByKey;
+    std::vector<std::vector<std::int64_t>> counts(rows.size(), std::vector<std::int64_t>(classCount, 0));
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        std::string key;
+        for (int i = 0; i < groupCount; ++i) {
+            if (i > 0) key += separator;
+            key += Trim(table.AsString(rows[k], i));
+        }
+        groupsByKey[key].push_back(k);
+    }
+
+    const std::string where = whereClause.empty() ? std::string("WHERE (1 > 0)") : whereClause;
+    auto ds = dataModule_->Connector().OpenQuery(kClassAllQuery, {TdmMivoSplitter::BuildSelectPrefix(groupNames),
+                                                                  indicator, where});
+    std::string key;
+    for (; !ds->Eof(); ds->Next()) {
+        if (ds->IsNull(groupCount)) continue;
+        key.clear();
+        bool skip = false;
+        for (int i = 0; i < groupCount; ++i) {
+            if (ds->IsNull(i)) {
+                skip = true;
+                break;
+            }
+            const std::string text = ds->AsString(i);
+            if (NumberTextDiffers(text, ds->AsFloat(i))) return false;
+            if (i > 0) key += separator;
+            key += text;
+        }
+        if (skip) continue;
+        const auto it = groupsByKey.find(key);
+        if (it == groupsByKey.end()) continue;
+        const double value = ds->AsFloat(groupCount);
+        for (const std::size_t k : it->second) {
+            const double min = table.AsFloat(rows[k], meanField + 1);
+            const double width = table.AsFloat(rows[k], meanField + 3);
+            ++counts[k][static_cast<std::size_t>(ClassIndex(value, min, width, classCount))];
+        }
+    }
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        for (int c = 0; c < classCount; ++c) {
+            table.SetInteger(rows[k], meanField + 4 + c, counts[k][static_cast<std::size_t>(c)]);
+        }
+    }
+    return true;
+}
+
+int TAggregatorProxy::GetTimePosition(const TStrings& groupBy) {
+    if (!timeLevelsRead_) {
+        const int index = IndexOfName(dimensions_, "time");
+        if (index >= 0) {
+            TStrings levels;
+            dataModule_->GetDimensionLevels(NameOf(dimensions_[static_cast<std::size_t>(index)]), levels);
+            for (const auto& entry : levels) timeLevels_.push_back(NameOf(entry));
+        }
+        timeLevelsRead_ = true;
+    }
+    for (std::size_t i = 0; i < groupBy.size(); ++i) {
+        const std::string name = NameOf(groupBy[i]);
+        for (const auto& level : timeLevels_) {
+            if (SameText(level, name)) return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool TAggregatorProxy::SaveDatabaseName() {
+    try {
+        GetSettings().Write(TSettings::DatabaseName, dataModule_->DatabasePath());
+        return true;
+    } catch (const std::exception&) {
+        GetPlatform().ShowError(Format("You do not have the access rights to write to %s.", {ProgramFolder()}));
+        return false;
+    }
+}
+
+}  // namespace mivo::studio
