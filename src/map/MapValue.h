@@ -18,6 +18,12 @@ class TMapValue {
 
     TMapValue() = default;
     TMapValue(Variant v) : value_(std::move(v)) {}
+    TMapValue(std::int64_t v) : value_(v) {}
+    TMapValue(int v) : value_(static_cast<std::int64_t>(v)) {}
+    TMapValue(double v) : value_(v) {}
+    TMapValue(std::string v) : value_(std::move(v)) {}
+    TMapValue(const char* v) : value_(std::string(v ? v : "")) {}
+    TMapValue(std::shared_ptr<TMapShape> v) : value_(std::move(v)) {}
 
     bool IsNull() const { return std::holds_alternative<std::monostate>(value_); }
     bool IsShape() const { return std::holds_alternative<std::shared_ptr<TMapShape>>(value_); }
