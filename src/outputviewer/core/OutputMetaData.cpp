@@ -63,9 +63,10 @@ TOutputMetaData MetaDataFromFileName(const std::string& outputFileName) {
     const auto underscore = name.find('_');
     meta.Project = name.substr(0, underscore);
     meta.Case = underscore == std::string::npos ? "" : ReplaceAll(name.substr(underscore + 1), "_", "-");
-    // Positions length-8 .. length-5 and the last four characters; a short name is read from its start.
+    // Positions length-8 .. length-5 counted from 1, and the last four characters; a name too short
+    // for that is read from its start.
     const std::size_t length = CodePointStarts(name).size();
-    meta.StartYear = CodePoints(name, length >= 8 ? length - 8 : 0, 4);
+    meta.StartYear = CodePoints(name, length >= 9 ? length - 9 : 0, 4);
     meta.EndYear = CodePoints(name, length >= 4 ? length - 4 : 0, 4);
     meta.RegionIDs = "Region IDs undetermined";
     meta.CompoundIDs = "Compound IDs undetermined";
