@@ -6,6 +6,8 @@
 
 #include "common/Error.h"
 #include "core/framework/Interface.h"
+#include "core/framework/AggregatedObservable.h"
+#include "core/framework/AggregatedState.h"
 #include "core/framework/ObservableIntf.h"
 #include "core/refdata/entities/ApplicationMethod.h"
 #include "core/refdata/entities/Compound.h"
@@ -20,7 +22,6 @@ namespace mivo {
 
 class IIntfIndexedCollection;
 class IRefDataCase;
-class IState;
 
 /// Failure of the domain manager; the message is the one shown to the user.
 class EDomainManager : public EMivoError {
@@ -89,7 +90,81 @@ class IDomainManager : public virtual IInterface {
     virtual Ref<IState> GetState() = 0;
 };
 
-class TDomainManager;
+/// The domain manager: its loads report progress on its own state, which it notifies its observers of.
+class TDomainManager final : public TAggregatedObservable,
+                             public TAggregatedState,
+                             public virtual IDomainManager,
+                             public virtual IObserver {
+  public:
+    TDomainManager() = default;
+
+    int GetStartYear() const override { return startYear_; }
+    void SetStartYear(int year) override { startYear_ = year; }
+    int GetEndYear() const override { return endYear_; }
+    void SetEndYear(int year) override { endYear_ = year; }
+    Ref<ICrop> GetCrop(const std::string& id) override;
+    Ref<ICompound> GetCompound(const std::string& id) override;
+    Ref<IApplicationMethod> GetApplicationMethod(const std::string& id) override;
+    const std::vector<Ref<ICrop>>& GetCrops() const override { return crops_; }
+    const std::vector<Ref<ICompound>>& GetCompounds() const override { return compounds_; }
+    const std::vector<Ref<ICompoundApplication>>& GetApplications() const override { return applications_; }
+    const std::vector<Ref<IApplicationMethod>>& GetApplicationMethods() const override {
+        return applicationMethods_;
+    }
+    const std::vector<Ref<IInterface>>& GetGridcellAreas() const override { return gridcellAreas_; }
+    int GetApplicationCount() const override { return static_cast<int>(applications_.size()); }
+    void LoadCaseObjects() override;
+    void LoadReferenceObjects() override;
+    void LoadGridcellAreas() override {}
+    void LoadCompounds() override;
+    std::vector<Ref<IParameter>>& GetParameters() override { return parameters_; }
+    void SaveParameters() override;
+    void LoadDefaultParameters() override;
+    Ref<IParameter> GetParameter(const std::string& name) override;
+    Ref<IParameter> GetParameterByID(const std::string& id) override;
+    int GetNumberOfSpecies(const std::string& group, int scenario) override;
+    Ref<ITerrestrialParameter> GetSpeciesRecord(const std::string& group, int scenario,
+                                                int speciesNr) override;
+    int GetCaseCompoundLast() override;
+    const std::vector<Ref<IVariableDetail>>& GetVariableDetails() const override { return variableDetails_; }
+    int GetIndicatorStatus(const Ref<ICompound>& compound, const std::string& indicator,
+                           std::string& text) override;
+    Ref<IVariableDetail> GetVariableDetail(const std::string& topic, const std::string& name) override;
+    Ref<IPOEMrecord> GetPOEMrecord(const std::string& method, const std::string& formulation,
+                                   bool& found) override;
+    void CheckCase(const Ref<IRefDataCase>& aCase) override;
+    std::string GetYearList(const std::string& separator) override;
+    Ref<IState> GetState() override;
+    /// A project case (the active case's reference-data view) reloads the reference group when its
+    /// period or databases changed; other subjects are ignored.
+    void Update(const Ref<IInterface>& subject) override;
+
+    const std::vector<Ref<IPOEMrecord>>& GetPOEMrecords() const { return poemRecords_; }
+    const std::vector<Ref<ITerrestrialParameter>>& GetTerrestrialParameters() const {
+        return terrestrialParameters_;
+    }
+
+  private:
+    void ReloadReferenceGroup();
+    void LoadApplications();
+
+    std::vector<Ref<ICrop>> crops_;
+    std::vector<Ref<ICompound>> compounds_;
+    std::vector<Ref<IApplicationMethod>> applicationMethods_;
+    std::vector<Ref<ICompoundApplication>> applications_;
+    std::vector<Ref<IVariableDetail>> variableDetails_;
+    std::vector<Ref<IPOEMrecord>> poemRecords_;
+    std::vector<Ref<IParameter>> parameters_;
+    std::vector<Ref<ITerrestrialParameter>> terrestrialParameters_;
+    std::vector<Ref<IInterface>> gridcellAreas_;
+    bool variableDetailsLoaded_ = false;
+    bool poemRecordsLoaded_ = false;
+    int startYear_ = 0;
+    int endYear_ = 0;
+    std::string lastMivoDb_;
+    std::string lastCompoundDb_;
+    std::string lastUsageDb_;
+};
 
 /// The shared domain manager, created on first request.
 Ref<IDomainManager> GetDomainManager();

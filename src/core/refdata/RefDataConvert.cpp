@@ -1,0 +1,23 @@
+#include "core/refdata/RefDataConvert.h"
+
+#include <charconv>
+
+#include "common/Format.h"
+
+namespace mivo {
+
+int StrToInt(const std::string& text) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    while (begin < end && (*begin == ' ' || *begin == '\t'))
+        ++begin;
+    if (begin < end && *begin == '+')
+        ++begin;
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (begin == end || ec != std::errc() || ptr != end)
+        throw EConvertError(Format("'%s' is not a valid integer value", {text}));
+    return value;
+}
+
+}  // namespace mivo

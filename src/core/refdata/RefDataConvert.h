@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace mivo {
+
+/// A whole number written as text (leading blanks allowed, an optional sign); anything else raises
+/// EConvertError "'%s' is not a valid integer value".
+int StrToInt(const std::string& text);
+
+}  // namespace mivo

@@ -1,0 +1,187 @@
+#include "core/refdata/entities/CompoundApplication.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/DateTime.h"
+#include "common/Format.h"
+#include "common/TextUtils.h"
+#include "core/refdata/RefDataConvert.h"
+
+namespace mivo {
+
+namespace {
+
+const char* const kMethods[] = {"DUST",   "GB",    "GI",     "GS", "GSUP", "LVM",
+                                "MANUAL", "MANUP", "SPRGRH", "SS", "ST"};
+// Columns: EC, GRANULAR, WP.
+const bool kMethodFormulation[11][3] = {
+    {false, false, false}, {false, true, false}, {false, true, false}, {true, true, true},
+    {true, true, true},    {true, true, true},   {true, true, true},   {true, true, true},
+    {true, true, true},    {false, true, false}, {true, true, true},
+};
+// Columns: open field (0), greenhouse (1).
+const bool kMethodCropSystem[11][2] = {
+    {false, false}, {true, true}, {true, true},  {true, false}, {true, true}, {false, true},
+    {true, true},   {true, true}, {false, true}, {true, true},  {true, true},
+};
+const int kMonthEnds[12] = {31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+
+int MethodIndex(const std::string& method) {
+    for (int i = 0; i < 11; ++i)
+        if (SameText(method, kMethods[i]))
+            return i;
+    return -1;
+}
+
+int FormulationIndex(const std::string& formulation) {
+    if (SameText(formulation, "EC"))
+        return 0;
+    if (SameText(formulation, "GRANULAR"))
+        return 1;
+    if (SameText(formulation, "WP"))
+        return 2;
+    return -1;
+}
+
+/// An event day brought into the 365-day year: days before 1 January belong to the end of the
+/// year, days after its end to the start (the year is treated as a cycle).
+int IntoYear(int day) {
+    return ((day % 365) + 365) % 365;
+}
+
+}  // namespace
+
+bool IsValidMethodForFormulation(const std::string& method, const std::string& formulation) {
+    const int m = MethodIndex(method), f = FormulationIndex(formulation);
+    return m >= 0 && f >= 0 && kMethodFormulation[m][f];
+}
+
+bool IsValidMethodForCropSystem(const std::string& method, int cropSystem) {
+    const int m = MethodIndex(method);
+    return m >= 0 && (cropSystem == 0 || cropSystem == 1) && kMethodCropSystem[m][cropSystem];
+}
+
+int MonthOfDay(int day) {
+    if (day < 0)
+        day += 365;
+    if (day > 365)
+        day -= 365;
+    for (int month = 0; month < 12; ++month)
+        if (kMonthEnds[month] >= day)
+            return month + 1;
+    return 12;
+}
+
+TApplicationEventArray BuildApplicationEvents(int dayNr, int nrOfEvents, int interval) {
+    TApplicationEventArray events;
+    if (nrOfEvents < 1)
+        return events;
+    // Centred on the application date; a half goes to the even neighbour.
+    const int first = static_cast<int>(std::nearbyint(dayNr - (nrOfEvents - 1) * 0.5 * interval));
+    events.reserve(static_cast<std::size_t>(nrOfEvents));
+    for (int k = 0; k < nrOfEvents; ++k) {
+        TApplicationEvent event;
+        event.DayNr = IntoYear(first + k * interval);
+        event.WeekNr = event.DayNr / 7 + 1;
+        event.MonthNr = MonthOfDay(event.DayNr);
+        event.RelativeDay = k * interval + 1;
+        events.push_back(event);
+    }
+    return events;
+}
+
+TCompoundApplication::TCompoundApplication(const TCompoundApplicationRecord& r)
+    : TRefDataObject(r.ApplicationID) {
+    applicationTag_ = CleanText(r.ApplicationTag);
+    year_ = r.Year;
+    monthNr_ = r.DateMonth;
+    weekNr_ = IsoWeekOfYear(r.DateYear, r.DateMonth, r.DateDay);
+    dayNr_ = DayOfYear365(r.DateYear, r.DateMonth, r.DateDay);
+    regionId_ = r.RegionId;
+    cropID_ = r.CropID;
+    compoundID_ = r.CompoundID;
+    methodOfApplication_ = CleanText(r.MethodOfApplication);
+    formulation_ = CleanText(r.Formulation);
+    applicationRate_kgai_ha_ = r.ApplicationRate_kgai_ha;
+    areaTreated_ha_ = r.AreaTreated_ha;
+    areaTreatedPerGridcell_ha_ = 0;
+    nrOfApplicationEvents_ = r.NrOfApplicationEvents;
+    applicationInterval_ = nrOfApplicationEvents_ == 1 ? 1 : std::max(r.ApplicationInterval_d, 1);
+    bufferWidth_m_ = r.BufferWidth_m;
+    fieldMarginWidth_m_ = r.FieldMarginWidth_m;
+    driftMitigationFactor_ = (r.MitigationFactor >= 0 && r.MitigationFactor <= 1) ? r.MitigationFactor : 1.0;
+    events_ = BuildApplicationEvents(dayNr_, nrOfApplicationEvents_, applicationInterval_);
+    floweringWeedsInCrop_ = r.FloweringWeedsInCrop;
+    Validate();
+}
+
+int TCompoundApplication::GetApplicationID() const {
+    return StrToInt(GetID());
+}
+
+void TCompoundApplication::Validate() {
+    errors_.clear();
+    auto check = [this](bool ok, std::string entry) {
+        if (!ok)
+            errors_.push_back(std::move(entry));
+    };
+    check(year_ >= 1900 && year_ <= 2100, "Year");
+    check(monthNr_ >= 1 && monthNr_ <= 12, "MonthNr");
+    check(weekNr_ >= 1 && weekNr_ <= 53, "WeekNr");
+    check(dayNr_ >= 1 && dayNr_ <= 365, "DayNr");
+    check(!regionId_.empty(), "RegionId");
+    const int cropId = StrToInt(cropID_);
+    check(cropId >= 1 && cropId <= 205, "CropID");
+    check(StrToInt(compoundID_) >= 1, "CompoundID");
+    const bool methodListed =
+        IsInList(methodOfApplication_, "|DUST|GB|GI|GS|GSUP|LVM|MANUAL|MANUP|SPRGRH|SS|ST|", "|");
+    check(methodListed, Format("MethodOfApplicationID (%s)", {methodOfApplication_}));
+    const bool formulationListed = IsInList(formulation_, "|EC|GRANULAR|WP|", "|");
+    check(formulationListed, Format("Formulation (%s)", {formulation_}));
+    check(applicationRate_kgai_ha_ > 0, "ApplicationRate_kgai_ha");
+    check(areaTreated_ha_ > 0, "AreaTreated_ha");
+    check(nrOfApplicationEvents_ >= 1, "NrOfApplicationEvents");
+    check(fieldMarginWidth_m_ >= 0, "FieldMarginWidth_m");
+    if (methodListed && formulationListed)
+        check(IsValidMethodForFormulation(methodOfApplication_, formulation_),
+              Format("Invalid combination of MethodOfApplication (%s) and Formulation (%s)!",
+                     {methodOfApplication_, formulation_}));
+    hasErrors_ = !errors_.empty();
+}
+
+double TCompoundApplication::GetBufferWidth_m() const {
+    // Without a linked crop only the application's own width is known.
+    if (!crop_)
+        return bufferWidth_m_;
+    return std::max(bufferWidth_m_, static_cast<double>(crop_->GetBufferWidth_m()));
+}
+
+std::string TCompoundApplication::GetErrorText() const {
+    std::string text;
+    for (std::size_t i = 0; i < errors_.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        const auto& entry = errors_[i];
+        if (entry.find_first_of(" ,\"") != std::string::npos)
+            text += '"' + ReplaceAll(entry, "\"", "\"\"") + '"';
+        else
+            text += entry;
+    }
+    return text;
+}
+
+void TCompoundApplication::DetermineOpenFieldSpray() {
+    openFieldSpray_ =
+        IsInList(methodOfApplication_, "|GS|GSUP|MANUAL|MANUP|", "|") && crop_ && crop_->GetCropSystem() != 1;
+}
+
+void TCompoundApplication::CheckCropSystem() {
+    const int cropSystem = crop_ ? crop_->GetCropSystem() : -1;
+    if (!IsValidMethodForCropSystem(methodOfApplication_, cropSystem))
+        errors_.push_back(Format("Invalid combination of MethodOfApplication (%s) and CropSystem!",
+                                 {methodOfApplication_}));
+    hasErrors_ = !errors_.empty();
+}
+
+}  // namespace mivo
