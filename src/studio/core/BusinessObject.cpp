@@ -75,7 +75,7 @@ TBusinessObject& TBusinessObjects::Add(std::unique_ptr<TBusinessObject> item) {
     return *items_.back();
 }
 
-void TBusinessObjects::Remove(TBusinessObject& item) { Extract(item).reset(); }
+void TBusinessObjects::Remove(TBusinessObject& item) { TBusinessObjects::Extract(item).reset(); }
 
 std::unique_ptr<TBusinessObject> TBusinessObjects::Extract(TBusinessObject& item) {
     const auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p.get() == &item; });

@@ -17,6 +17,8 @@ public:
     /// The identifier starts as a fresh GUID text made safe for use as a name.
     TBusinessObject();
     virtual ~TBusinessObject() = default;
+    TBusinessObject(const TBusinessObject&) = delete;
+    TBusinessObject& operator=(const TBusinessObject&) = delete;
 
     const std::string& Caption() const { return caption_; }
     const std::string& Name() const { return name_; }
@@ -55,6 +57,8 @@ public:
     /// A list without item class is a programming error: "List must be created with an Itemclass".
     explicit TBusinessObjects(ItemClass itemClass);
     virtual ~TBusinessObjects() = default;
+    TBusinessObjects(const TBusinessObjects&) = delete;
+    TBusinessObjects& operator=(const TBusinessObjects&) = delete;
 
     virtual TBusinessObject& Add(std::unique_ptr<TBusinessObject> item);
     /// Removes and frees the item.
