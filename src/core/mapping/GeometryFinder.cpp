@@ -119,7 +119,8 @@ void TGeometryFinder::LoadLegends(const Ref<IPeriod>& period) {
 }
 
 void TGeometryFinder::EnsureGeoDatasets(const Ref<IPeriod>& period) {
-    MIVO_ASSERT_MSG(period != nullptr, "Period undefined!", kUnit);
+    if (!period)
+        RaiseAssertion("Period undefined!", kUnit, 678);
     if (!geoDatasetsLoaded_ || geoDatasetsYear_ != period->GetStartYear())
         LoadGeoDatasets(period);
 }
@@ -169,7 +170,8 @@ std::shared_ptr<TMapLayer> TGeometryFinder::OpenLayer(const std::string& dataset
 }
 
 void TGeometryFinder::Prepare(const Ref<IPeriod>& period) {
-    MIVO_ASSERT_MSG(period != nullptr, "Period undefined!", kUnit);
+    if (!period)
+        RaiseAssertion("Period undefined!", kUnit, 678);
     const int year = period->GetStartYear();
     if (!regionDatasetID_.empty() && geoDatasetsLoaded_ && geoDatasetsYear_ == year && legendsLoaded_ &&
         legendsYear_ == year)

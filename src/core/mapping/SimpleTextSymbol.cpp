@@ -38,8 +38,18 @@ std::vector<std::string> SplitCommaText(const std::string& text) {
                 item += text[i++];
             }
         } else {
-            while (i < text.size() && text[i] != ',' && static_cast<unsigned char>(text[i]) > ' ')
+            while (i < text.size() && text[i] != ',' && static_cast<unsigned char>(text[i]) > ' ') {
+                // A value written in quotes after its key (FontName="Times New Roman") keeps its blanks.
+                if (text[i] == '"' && !item.empty() && item.back() == '=') {
+                    ++i;
+                    while (i < text.size() && text[i] != '"')
+                        item += text[i++];
+                    if (i < text.size())
+                        ++i;
+                    continue;
+                }
                 item += text[i++];
+            }
         }
         items.push_back(item);
         skipSeparators();
