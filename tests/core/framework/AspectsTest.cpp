@@ -89,8 +89,8 @@ TEST(Aspects, EqualsRules) {
     late->SetCreationDate(administrative->GetCreationDate() + 2.0 / 86400000.0);  // two milliseconds
     late->SetModificationDate(administrative->GetModificationDate());
     // The composed object answers Equals by identity; the administrative rule is reached by name.
-    auto admEquals = [&](const Ref<IInterface>& other) {
-        return administrative->TAggregatedAdministrative::Equals(other);
+    auto admEquals = [&](const Ref<IInterface>& candidate) {
+        return administrative->TAggregatedAdministrative::Equals(candidate);
     };
 
     EXPECT_TRUE(descriptive->Equals(std::make_shared<TDescriptive>("Name", "Description")));
