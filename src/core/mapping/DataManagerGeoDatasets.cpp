@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <cstdlib>
+#include <mutex>
 
 #include "common/Error.h"
 #include "common/FileUtils.h"
@@ -10,6 +11,7 @@
 #include "common/IniComponent.h"
 #include "common/TextUtils.h"
 #include "core/framework/IntfList.h"
+#include "core/mapping/DataManagerLegends.h"
 #include "core/mapping/GeoDataset.h"
 #include "core/mapping/XmlFileReader.h"
 #include "core/refdata/QueryObjects.h"
@@ -58,12 +60,23 @@ Ref<IPersistentIntfCollection> TDataManagerGeoDatasets::LoadFile(const std::stri
     return std::make_shared<TPersistentIntfCollection>(items);
 }
 
-void TDataManagerGeoDatasets::Load(const TQueryObject& query, Ref<IPersistentIntfCollection>& result) {
-    result.reset();
+Ref<IPersistentIntfCollection> TDataManagerGeoDatasets::Load(const TQueryObject& query) {
     auto* yearBased = dynamic_cast<const TQueryYearBased*>(&query);
     if (!yearBased)
         throw EMivoError(Format("Object: %s is not assigned or has no valid value.", {"DataManager"}));
-    result = LoadFile(GetIniComponent().FileName("XMLGeoDatasets"), yearBased->GetStartYear());
+    return LoadFile(GetIniComponent().FileName("XMLGeoDatasets"), yearBased->GetStartYear());
+}
+
+void RegisterGeoDataManagers() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterLoadDataManager<TQueryGeoDatasets>([](Ref<IState> state) -> std::unique_ptr<IDataManager> {
+            return std::make_unique<TDataManagerGeoDatasets>(std::move(state));
+        });
+        RegisterLoadDataManager<TQueryLegends>([](Ref<IState> state) -> std::unique_ptr<IDataManager> {
+            return std::make_unique<TDataManagerLegends>(std::move(state));
+        });
+    });
 }
 
 }  // namespace mivo

@@ -73,17 +73,15 @@ Ref<IPersistentIntfCollection> TDataManagerLegends::LoadFile(const std::string& 
     }
 }
 
-void TDataManagerLegends::Load(const TQueryObject&, Ref<IPersistentIntfCollection>& result) {
-    result.reset();
+Ref<IPersistentIntfCollection> TDataManagerLegends::Load(const TQueryObject&) {
     std::string fileName;
     try {
         fileName = GetIniComponent().FileName("XMLLegends");
     } catch (const std::exception& e) {
         GetPlatform().ShowMessage(e.what());
-        result = std::make_shared<TPersistentIntfCollection>();
-        return;
+        return std::make_shared<TPersistentIntfCollection>();
     }
-    result = LoadFile(fileName);
+    return LoadFile(fileName);
 }
 
 }  // namespace mivo

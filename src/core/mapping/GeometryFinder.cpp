@@ -15,6 +15,7 @@
 #include "core/mapping/Legend.h"
 #include "core/mapping/PointGeometry.h"
 #include "core/mapping/PolygonGeometry.h"
+#include "core/refdata/DataManager.h"
 #include "core/refdata/QueryObjects.h"
 #include "core/refdata/entities/AdminRegion.h"
 #include "map/MapColor.h"
@@ -77,6 +78,7 @@ std::vector<Ref<IInterface>> Elements(const Ref<IIntfCollection>& collection) {
 
 TGeometryFinder::TGeometryFinder()
     : geoDatasets_(std::make_shared<TIntfList>()), legends_(std::make_shared<TIntfList>()) {
+    RegisterGeoDataManagers();
     try {
         TIniComponent& ini = GetIniComponent();
         for (const char* name : {"X", "Y", "XYKey", "WLV", "NLV"})
@@ -101,8 +103,7 @@ std::string TGeometryFinder::GetScaleOf(const std::string& datasetIdentity) cons
 }
 
 void TGeometryFinder::LoadGeoDatasets(const Ref<IPeriod>& period) {
-    Ref<IPersistentIntfCollection> result;
-    TDataManagerGeoDatasets().Load(TQueryGeoDatasets(period->GetStartYear(), period->GetEndYear()), result);
+    auto result = GetDataManager()->Load(TQueryGeoDatasets(period->GetStartYear(), period->GetEndYear()));
     geoDatasets_ = result ? result->GetItems() : std::make_shared<TIntfList>();
     geoDatasetsYear_ = period->GetStartYear();
     geoDatasetsLoaded_ = true;
@@ -111,8 +112,7 @@ void TGeometryFinder::LoadGeoDatasets(const Ref<IPeriod>& period) {
 }
 
 void TGeometryFinder::LoadLegends(const Ref<IPeriod>& period) {
-    Ref<IPersistentIntfCollection> result;
-    TDataManagerLegends().Load(TQueryLegends(period->GetStartYear(), period->GetEndYear()), result);
+    auto result = GetDataManager()->Load(TQueryLegends(period->GetStartYear(), period->GetEndYear()));
     legends_ = result ? result->GetItems() : std::make_shared<TIntfList>();
     legendsYear_ = period->GetStartYear();
     legendsLoaded_ = true;

@@ -22,9 +22,8 @@ namespace {
 using test::GeoFixture;
 
 Ref<IIntfIndexedCollection> LoadDatasets(int startYear) {
-    Ref<IPersistentIntfCollection> result;
-    TDataManagerGeoDatasets().Load(TQueryGeoDatasets(startYear, startYear), result);
-    return result->GetItems();
+    RegisterGeoDataManagers();
+    return GetDataManager()->Load(TQueryGeoDatasets(startYear, startYear))->GetItems();
 }
 
 std::vector<std::string> Ids(const Ref<IIntfIndexedCollection>& items) {
@@ -106,9 +105,7 @@ TEST(GeoDatasets, ANameChangeMarksTheDatasetModifiedAndNotifies) {
 }
 
 Ref<IIntfIndexedCollection> LoadLegends() {
-    Ref<IPersistentIntfCollection> result;
-    TDataManagerLegends().Load(TQueryLegends(2010, 2010), result);
-    return result->GetItems();
+    return TDataManagerLegends().Load(TQueryLegends(2010, 2010))->GetItems();
 }
 
 TEST(Legends, LoadWithTheirItemsAndSymbols) {
