@@ -30,7 +30,8 @@ TCompoundApplicationRecord ValidRecord() {
 
 std::vector<std::vector<int>> Events(const TApplicationEventArray& events) {
     std::vector<std::vector<int>> result;
-    for (const auto& e : events) result.push_back({e.DayNr, e.RelativeDay, e.WeekNr, e.MonthNr});
+    for (const auto& e : events)
+        result.push_back({e.DayNr, e.RelativeDay, e.WeekNr, e.MonthNr});
     return result;
 }
 
