@@ -2,6 +2,8 @@
 
 #include "core/framework/AspectIntf.h"
 #include "core/framework/ObservableIntf.h"
+#include "core/mapping/Geometry.h"
+#include "core/project/OutputParameter.h"
 #include "core/project/ProjectCase.h"
 #include "core/refdata/entities/Compound.h"
 #include "core/refdata/entities/Crop.h"
@@ -25,11 +27,11 @@ bool TValidcompoundPredicate::Evaluate(const Ref<IInterface>& item) const {
 }
 
 bool TValidOutputPredicate::Evaluate(const Ref<IInterface>& item) const {
-    return IsObservablePlaceholder(item);
+    return Supports<IObservable>(item) && (Supports<IOutputParameter>(item) || Supports<INameObject>(item));
 }
 
 bool TValidAreaPredicate::Evaluate(const Ref<IInterface>& item) const {
-    return Supports<INameObject>(item) != nullptr;
+    return Supports<IGeometry>(item) || Supports<INameObject>(item);
 }
 
 bool TValidProjectCasePredicate::Evaluate(const Ref<IInterface>& item) const {

@@ -1,6 +1,6 @@
 #include "core/project/CaseServices.h"
 
-#include "common/Error.h"
+#include "core/project/GeoDomainCaseServices.h"
 
 namespace mivo {
 
@@ -13,9 +13,7 @@ Ref<ICaseServices>& Installed() {
 
 Ref<ICaseServices> GetCaseServices() {
     auto& installed = Installed();
-    if (!installed)
-        throw EMivoError("No geometry finder and domain manager are available to resolve the case.");
-    return installed;
+    return installed ? installed : std::make_shared<TGeoDomainCaseServices>();
 }
 
 void SetCaseServices(Ref<ICaseServices> services) {

@@ -8,6 +8,8 @@
 #include "core/framework/NameObject.h"
 #include "core/framework/State.h"
 #include "core/framework/UpdateScope.h"
+#include "core/mapping/Geometry.h"
+#include "core/project/OutputParameter.h"
 #include "core/project/CasePredicates.h"
 #include "core/project/CaseServices.h"
 #include "core/refdata/DatabaseComponent.h"
@@ -199,9 +201,9 @@ void TProjectCase::Update(const Ref<IInterface>& subject) {
         lastChange_ = lcCrop;
     } else if (Supports<ICompound>(subject)) {
         lastChange_ = lcCompound;
-    } else if (TValidAreaPredicate().Evaluate(subject) && !Supports<INameObject>(subject)) {
+    } else if (Supports<IGeometry>(subject)) {
         lastChange_ = lcArea;
-    } else if (TValidOutputPredicate().Evaluate(subject) && !Supports<INameObject>(subject)) {
+    } else if (Supports<IOutputParameter>(subject)) {
         lastChange_ = lcOutput;
     } else {
         // A placeholder says nothing of its kind: the list holding it does.
