@@ -9,6 +9,9 @@
 #include "common/Platform.h"
 #include "common/TextUtils.h"
 #include "core/indicators/ModelMath.h"
+#include "core/refdata/entities/Compound.h"
+#include "core/refdata/entities/Crop.h"
+#include "core/refdata/entities/GridCell.h"
 
 namespace mivo {
 
@@ -440,6 +443,45 @@ std::string StatusColumnName(std::string_view indicatorName) {
     std::string s = "STATUS_";
     s.append(indicatorName);
     return s;
+}
+
+float UsleCropFactor(const ICrop& crop, int cropStage) {
+    return UsleCropFactor(crop.GetUsleCFallowStage(), crop.GetUsleCEmergenceStage(),
+                          crop.GetUsleCMatureStage(), crop.GetUsleCSenescenceStage(), cropStage);
+}
+
+double HenryCoefficient(const ICompound& compound, double tempK, const TModelParameters& parameters) {
+    return HenryCoefficient(TVolatilityProperties{compound.GetPvap_mPa(), compound.GetSolubility_mg_L(),
+                                                  compound.GetMolMass_g_mol()},
+                            tempK, parameters);
+}
+
+TVolatilisationInputs VolatilisationInputsOf(const IGridCell& gridCell, const ICompound& compound,
+                                             int month) {
+    TVolatilisationInputs in;
+    in.SoilPh = gridCell.GetSoilPh();
+    in.OcTopsoilPct = gridCell.GetOcTopsoilPct();
+    in.SoilDensity = gridCell.GetSoilDensity();
+    in.TempMonthC = gridCell.GetTempMonth(month);
+    in.pKa = compound.GetpKa__();
+    in.KomAtPh = compound.GetKomAtPh(in.SoilPh);
+    in.PhDependentSorption = compound.GetpH_dependent_sorption_bool() == 1;
+    in.Volatility = {compound.GetPvap_mPa(), compound.GetSolubility_mg_L(), compound.GetMolMass_g_mol()};
+    return in;
+}
+
+double VolatilisationFromSoil_pct(const IGridCell& gridCell, const ICompound& compound, int month,
+                                  const TModelParameters& parameters) {
+    return VolatilisationFromSoil_pct(VolatilisationInputsOf(gridCell, compound, month), parameters);
+}
+
+double GetFractionCropInterceptionOnDayNr(int d, int cropCalendarRegionId, const ICrop& crop,
+                                          int& cropStage) {
+    const TCropStageInfo info = crop.GetCropStageOnDayNr(cropCalendarRegionId, d);
+    const TCropCalendarDays days{info.EmergenceDay, info.MaturationDay,      info.SenescenceDay,
+                                 info.HarvestDay,   info.EndOfSenescenceDay, static_cast<int>(info.Stage)};
+    return GetFractionCropInterceptionOnDayNr(d, days, crop.GetInterceptionMin(), crop.GetInterceptionMax(),
+                                              cropStage);
 }
 
 }  // namespace mivo

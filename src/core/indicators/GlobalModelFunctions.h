@@ -7,6 +7,10 @@
 
 namespace mivo {
 
+class ICompound;
+class ICrop;
+class IGridCell;
+
 // The calculation functions shared by the four indicator models. They work on plain values; the
 // model parameters they need come from the run's resolved TModelParameters, so a pair's
 // computation makes no look-up by name. Values marked "single" are computed and returned in
@@ -115,6 +119,21 @@ float CelsiusToKelvin(double celsius);
 double RemainingAfterBoth(double a, double b);
 /// "STATUS_" + the indicator name.
 std::string StatusColumnName(std::string_view indicatorName);
+
+// The same functions on the entities, as the models call them.
+
+/// USLE C of the crop for the stage.
+float UsleCropFactor(const ICrop& crop, int cropStage);
+/// Henry coefficient of the compound at a temperature (K).
+double HenryCoefficient(const ICompound& compound, double tempK, const TModelParameters& parameters);
+/// What the volatilisation reads of the grid cell and the compound for a month (1..12).
+TVolatilisationInputs VolatilisationInputsOf(const IGridCell& gridCell, const ICompound& compound, int month);
+/// Percent lost to air from the soil of the grid cell in a month (1..12).
+double VolatilisationFromSoil_pct(const IGridCell& gridCell, const ICompound& compound, int month,
+                                  const TModelParameters& parameters);
+/// Crop interception fraction of the crop on day d in a crop calendar region; `cropStage` receives
+/// the stage.
+double GetFractionCropInterceptionOnDayNr(int d, int cropCalendarRegionId, const ICrop& crop, int& cropStage);
 
 /// A warning with an OK button on the platform layer. Model dialogs are serialised, because pairs
 /// may run on several threads.
