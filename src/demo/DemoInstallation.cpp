@@ -1,0 +1,200 @@
+#include "demo/DemoInstallation.h"
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "common/FileUtils.h"
+#include "common/Format.h"
+#include "common/IniFile.h"
+#include "common/ProgramFolders.h"
+#include "common/TextUtils.h"
+#include "demo/DemoCatalogueFiles.h"
+#include "demo/DemoCompoundDatabase.h"
+#include "demo/DemoCompounds.h"
+#include "demo/DemoCropAreas.h"
+#include "demo/DemoCrops.h"
+#include "demo/DemoError.h"
+#include "demo/DemoGeography.h"
+#include "demo/DemoRandom.h"
+#include "demo/DemoReferenceDatabase.h"
+#include "demo/DemoShapeFiles.h"
+#include "demo/DemoUsageDatabase.h"
+#include "demo/EmbeddedFiles.h"
+
+namespace mivo::demo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// An independent stream of random numbers for one part, so parts do not shift each other.
+TDemoRandom Stream(std::uint64_t seed, std::uint64_t part) {
+    TDemoRandom r(seed ^ (part * 0x9E3779B97F4A7C15ull));
+    r.Next();
+    return r;
+}
+
+void PrepareFolder(const std::string& folder, bool force) {
+    std::error_code ec;
+    if (fs::exists(folder, ec)) {
+        if (!fs::is_directory(folder, ec))
+            throw EDemoError(Format("\"%s\" is a file, not a folder.", {folder}));
+        if (!force && !fs::is_empty(folder, ec))
+            throw EDemoError(Format("The folder \"%s\" is not empty. Use --force to write the demo installation "
+                                    "into it anyway; files of the same names are replaced.",
+                                    {folder}));
+    }
+    for (const char* sub : {"", "projects and cases", "output", "databases", "logs", "maps", "xml", "mivostudio"}) {
+        fs::create_directories(fs::path(folder) / sub, ec);
+        if (ec)
+            throw EDemoError(Format("Unable to create the folder \"%s\": %s", {(fs::path(folder) / sub).string(), ec.message()}));
+    }
+}
+
+/// Name of a crop or compound as the program shows it: "%s [%d]" with separators blanked.
+std::string ItemName(const std::string& name, int id) {
+    return CleanText(Format("%s [%d]", {Trim(name), id}));
+}
+
+void WriteConfiguration(const TDemoSummary& s, const std::string& workpackages) {
+    WriteFileAtomic(s.ConfigurationFile, kShippedConfiguration);
+    IniFile ini(s.ConfigurationFile);
+    ini.Set("Setup", "MivoDataFolder", s.Folder);
+    ini.Set("Setup", "MivoStudioExeFolder", ProgramFolder());
+    ini.Set("Setup", "MivoStudioDataFolder", s.Folder + "mivostudio/");
+    ini.Set("XMLWorkpackages", "FileName", workpackages);
+    ini.Set("XMLGeoDatasets", "FileName", s.GeoDatasetsFile);
+    ini.Set("XMLLegends", "FileName", s.LegendsFile);
+    ini.Set("MVRLogFileName", "FileName", s.Folder + "logs/mvr_log.txt");
+    ini.Set("GeoCellFields", "Field_X", "X");
+    ini.Set("GeoCellFields", "Field_Y", "Y");
+    ini.Set("GeoCellFields", "Field_XYKey", "CELLCODE");
+    ini.Set("GeoCellFields", "Field_WLV", "WLV");
+    ini.Set("GeoCellFields", "Field_NLV", "NLV");
+    ini.Set("GeoRegionFields", "Field_Code", "NUTS");
+    ini.Set("GeoRegionFields", "Field_Name", "NAME");
+    ini.Save();
+}
+
+}  // namespace
+
+std::string TDemoSummary::Text() const {
+    std::ostringstream out;
+    out << "Demo installation in " << Folder << "\n";
+    out << "  " << Countries << " countries, " << Regions << " NUTS1 regions, " << GridCells << " grid cells of 10 km\n";
+    out << "  " << Crops << " application crops, " << Compounds << " compounds, " << Parameters << " model parameters\n";
+    for (std::size_t i = 0; i < Years.size(); ++i)
+        out << "  " << ApplicationsPerYear[i] << " applications in " << Years[i] << "\n";
+    out << "  " << RejectedApplications << " application rows with a defect on purpose\n";
+    out << "  project: " << ProjectFile << "\n";
+    out << "  configuration: " << ConfigurationFile << "\n";
+    if (!SchemeShipped)
+        out << "  workpackage scheme: the program's own (" << WorkpackagesFile << ")\n";
+    return out.str();
+}
+
+TDemoSummary CreateDemoInstallation(const TDemoOptions& options) {
+    if (Trim(options.Folder).empty())
+        throw EDemoError("No folder given for the demo installation.");
+    TDemoSummary s;
+    s.Folder = IncludeTrailingPathDelimiter(ExpandFileName(options.Folder));
+    PrepareFolder(s.Folder, options.Force);
+
+    const std::string& dir = s.Folder;
+    s.ConfigurationFile = dir + "Mivo2010.ini";
+    s.SessionFile = dir + "MivoSession.ini";
+    s.ProjectFile = dir + "projects and cases/Demo project.xml";
+    s.MivoDatabase = dir + "databases/MIVO_demo.sqlite";
+    s.CompoundDatabase = dir + "databases/COMPOUND_demo.sqlite";
+    s.UsageDatabase = dir + "databases/USAGE_demo.sqlite";
+    s.GeoDatasetsFile = dir + "xml/GeoDatasets.xml";
+    s.LegendsFile = dir + "xml/Legends.xml";
+    s.CountriesShapeFile = dir + "maps/" + TDemoShapeFiles::kCountriesFile;
+    s.RegionsShapeFile = dir + "maps/" + TDemoShapeFiles::kRegionsFile;
+    s.GridShapeFile = dir + "maps/" + TDemoShapeFiles::kGridFile;
+
+    TDemoRandom geoRandom = Stream(options.Seed, 1);
+    const TDemoGeography geography(options.Scale, geoRandom);
+    s.Countries = static_cast<int>(geography.Countries().size());
+    s.Regions = static_cast<int>(geography.Regions().size());
+
+    TDemoReferenceCounts refCounts;
+    TDemoRandom cropRandom = Stream(options.Seed, 2);
+    const auto areas = TDemoReferenceDatabase::Write(s.MivoDatabase, geography, cropRandom, refCounts);
+    s.GridCells = refCounts.GridCells;
+    s.Crops = refCounts.Crops;
+    s.CalendarRows = refCounts.CalendarRows;
+    s.Parameters = refCounts.Parameters;
+    s.Species = refCounts.Species;
+    s.VariableDetails = refCounts.VariableDetails;
+    s.PoemRows = refCounts.PoemRows;
+    s.Compounds = TDemoCompoundDatabase::Write(s.CompoundDatabase);
+    TDemoRandom usageRandom = Stream(options.Seed, 3);
+    const TDemoUsageCounts usage =
+        TDemoUsageDatabase::Write(s.UsageDatabase, geography, *areas, options.Scale, options.FirstYear, usageRandom);
+    s.Years = usage.Years;
+    s.ApplicationsPerYear = usage.ApplicationsPerYear;
+    s.RejectedApplications = usage.Rejected;
+
+    TDemoShapeFiles::Write(dir + "maps", geography);
+    TDemoCatalogueFiles::WriteGeoDatasets(s.GeoDatasetsFile, dir + "maps/");
+    TDemoCatalogueFiles::WriteLegends(s.LegendsFile);
+    s.WorkpackagesFile = dir + "xml/Workpackages.xml";
+    s.SchemeShipped = TDemoCatalogueFiles::WriteWorkpackageScheme(s.WorkpackagesFile);
+    if (!s.SchemeShipped)
+        s.WorkpackagesFile = ProgramFolder() + "data/xml/Workpackages.xml";
+
+    // The demo project: a whole country for the later year, and one region over both years.
+    std::vector<TDemoSelection> crops, compounds, outputs = TDemoCatalogueFiles::OutputParameters();
+    for (int id : usage.CropIds) {
+        const TDemoCrop* crop = TDemoCrops::Find(id);
+        crops.push_back({std::to_string(id), ItemName(crop ? crop->Name : "", id)});
+    }
+    for (int id : usage.CompoundIds) {
+        std::string name = Format("Compound %d (not matched by Compound DB!)", {id});
+        for (const auto& c : TDemoCompounds::Compounds())
+            if (c.Id == id)
+                name = ItemName(c.Name, id);
+        compounds.push_back({std::to_string(id), name});
+    }
+    const TDemoCountry& country = geography.Countries().front();
+    TDemoCase countryCase;
+    countryCase.Name = Format("%s (%s) %d", {country.Name, country.Code, options.FirstYear + 1});
+    countryCase.Comment = Format("All NUTS1 regions of %s, every crop and compound in use, %d.",
+                                 {country.Name, options.FirstYear + 1});
+    countryCase.StartYear = countryCase.EndYear = options.FirstYear + 1;
+    for (int r : country.Regions) {
+        const TDemoRegion& region = geography.Regions()[r];
+        countryCase.Areas.push_back({Format("NUTS1_10K#%d", {region.FeatureID}), region.Name});
+    }
+    countryCase.Crops = crops;
+    countryCase.Compounds = compounds;
+    countryCase.Outputs = outputs;
+    const TDemoCountry& other = geography.Countries().size() > 1 ? geography.Countries()[1] : country;
+    const TDemoRegion& region = geography.Regions()[other.Regions.front()];
+    TDemoCase regionCase;
+    regionCase.Name = Format("%s (%s) %d-%d", {region.Name, region.Code, options.FirstYear, options.FirstYear + 1});
+    regionCase.Comment = Format("The NUTS1 region %s of %s, every crop and compound in use, %d to %d.",
+                                {region.Name, other.Name, options.FirstYear, options.FirstYear + 1});
+    regionCase.StartYear = options.FirstYear;
+    regionCase.EndYear = options.FirstYear + 1;
+    regionCase.Areas.push_back({Format("NUTS1_10K#%d", {region.FeatureID}), region.Name});
+    regionCase.Crops = crops;
+    regionCase.Compounds = compounds;
+    regionCase.Outputs = outputs;
+    TDemoCatalogueFiles::WriteProject(s.ProjectFile, "Demo project",
+                                      "Two cases on the demo installation: a whole country and one region.",
+                                      {countryCase, regionCase}, dir + "output/", s.MivoDatabase, s.CompoundDatabase,
+                                      s.UsageDatabase);
+    s.CaseNames = {countryCase.Name, regionCase.Name};
+
+    WriteConfiguration(s, s.WorkpackagesFile);
+    IniFile session(s.SessionFile);
+    session.Set("LastSession", "ProjectFileName", s.ProjectFile);
+    session.Set("LastSession", "OutputFileName", "");
+    session.Save();
+    return s;
+}
+
+}  // namespace mivo::demo
