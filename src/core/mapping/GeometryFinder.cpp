@@ -64,6 +64,20 @@ std::string AfterHash(const std::string& identity) {
     return hash == std::string::npos ? std::string() : identity.substr(hash + 1);
 }
 
+// The records of a feature id. Only a whole number is put into the search expression, so an identity
+// such as "NUTS1_10K#1 OR 1=1" cannot widen the search: it finds nothing.
+TMapRecordset SearchFeature(const TMapLayer& layer, const std::string& featureId) {
+    std::size_t i = (!featureId.empty() && featureId[0] == '-') ? 1 : 0;
+    bool number = i < featureId.size();
+    for (; i < featureId.size(); ++i) {
+        if (featureId[i] < '0' || featureId[i] > '9')
+            number = false;
+    }
+    if (!number)
+        return TMapRecordset();
+    return layer.SearchExpression(Format("FeatureID = %s", {featureId}));
+}
+
 std::vector<Ref<IInterface>> Elements(const Ref<IIntfCollection>& collection) {
     std::vector<Ref<IInterface>> items;
     if (!collection)
@@ -240,7 +254,7 @@ Ref<IGeometry> TGeometryFinder::SearchGeometry(const Ref<IInterface>& area) {
     if (!layer)
         throw EGeometryFinder(Format("The dataset '%s' could not be found!", {datasetId}));
     const std::string featureId = AfterHash(identity);
-    TMapRecordset records = layer->SearchExpression(Format("FeatureID = %s", {featureId}));
+    TMapRecordset records = SearchFeature(*layer, featureId);
     if (records.IsEOF())
         throw EGeometryFinder(Format("No geographical object found for id: %s", {featureId}));
     auto geometry = MakeGeometry(*layer, records);
@@ -358,7 +372,7 @@ Ref<IAdminRegion> TGeometryFinder::GetRegion(const Ref<IPeriod>& period, const R
         if (!layer)
             return nullptr;
         const std::string featureId = AfterHash(identity);
-        TMapRecordset records = layer->SearchExpression(Format("FeatureID = %s", {featureId}));
+        TMapRecordset records = SearchFeature(*layer, featureId);
         if (records.RecordCount() != 1) {
             throw EGeometryFinder(
                 Format("No OR multiple geographical objects found for id: %s", {featureId}));

@@ -101,6 +101,8 @@ TEST(GeometryFinder, FindGeometryFailures) {
         {"NUTS1_10K#12", 2011, "The dataset 'NUTS1_10K' could not be found!"},  // not valid in 2011
         {"RIVERS_10K#1", 2010, "Geodataset contains unknown geometry-type!"},
         {"NUTS1_10K#99", 2010, "No geographical object found for id: 99"},
+        {"NUTS1_10K#", 2010, "No geographical object found for id: "},
+        {"NUTS1_10K#11 OR 1=1", 2010, "No geographical object found for id: 11 OR 1=1"},
     };
     for (const auto& c : cases) {
         EXPECT_THROW_MSG(finder.FindGeometry(Period(c.year), Area(c.identity)), EGeometryFinder,
@@ -208,6 +210,10 @@ TEST(GeometryFinder, GetRegionReadsCodeAndNameFromTheConfiguredFields) {
 
     EXPECT_EQ(finder.GetRegion(Period(2010), Area("NUTS1_10K#13"))->GetName(), "Unnamed NUTS area");
     EXPECT_FALSE(finder.GetRegion(Period(2010), Area("UNKNOWN_10K#1")));
+    EXPECT_THROW_MSG(
+        finder.GetRegion(Period(2010), Area("NUTS1_10K#FeatureID")), EGeometryFinder,
+        "An error occured while retrieving required information!\r\rError message:\r- No OR multiple "
+        "geographical objects found for id: FeatureID");
     EXPECT_THROW_MSG(
         finder.GetRegion(Period(2010), Area("NUTS1_10K#99")), EGeometryFinder,
         "An error occured while retrieving required information!\r\rError message:\r- No OR multiple "
