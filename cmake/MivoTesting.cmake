@@ -2,6 +2,10 @@
 # One test executable per area, discovered test by test so CTest reports each case.
 function(mivo_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  if(NOT T_SOURCES)
+    message(STATUS "${T_NAME}: no test sources yet")
+    return()
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE test_support ${T_LIBS} GTest::gtest GTest::gmock)
   mivo_set_warnings(${T_NAME})
