@@ -3,6 +3,7 @@
 #include "OutputFileFixture.h"
 #include "common/FileUtils.h"
 #include "common/sqlite/SqliteDatabase.h"
+#include "outputviewer/core/CsvLineReader.h"
 #include "outputviewer/core/OutputLoader.h"
 #include "outputviewer/core/ValuesTableDefinition.h"
 
@@ -229,6 +230,36 @@ TEST(OutputLoader, ProgressRunsThroughTheDocumentedSteps) {
         "80 Copying to table..",
         "100 Ready!"};
     EXPECT_EQ(progress.subTexts, expected);
+}
+
+}  // namespace
+}  // namespace mivo::test
+
+namespace mivo::test {
+namespace {
+
+TEST(OutputLoader, SplittingDelimitedLines) {
+    struct Case {
+        std::string line;
+        std::vector<std::string> fields;  // quoted fields marked with a leading "q:"
+    };
+    const Case cases[] = {
+        {"a,b,c", {"a", "b", "c"}},
+        {"\"a,b\",c", {"q:a,b", "c"}},
+        {"\"say \"hi\"\",x", {"q:say \"hi\"", "x"}},
+        {"\"\",,", {"q:", "", ""}},
+        {"\"open,x", {"\"open", "x"}},
+        {"\"a\"b,c", {"\"a\"b", "c"}},
+        {"", {""}},
+    };
+    std::vector<TCsvField> fields;
+    for (const auto& c : cases) {
+        SplitCsvLine(c.line, ',', fields);
+        std::vector<std::string> texts;
+        for (const auto& field : fields)
+            texts.push_back((field.Quoted ? "q:" : "") + std::string(field.Text));
+        EXPECT_EQ(texts, c.fields) << c.line;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "outputviewer/core/CsvLineReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/Error.h"
@@ -86,39 +87,32 @@ void SplitCsvLine(std::string_view line, char separator, std::vector<TCsvField>&
     std::size_t pos = 0;
     const std::size_t n = line.size();
     for (;;) {
+        // Quoted: the closing quote is the one followed by the separator or the end of the line; a
+        // field without such a quote is read as unquoted text.
+        std::size_t close = std::string_view::npos;
         if (pos < n && line[pos] == '"') {
-            // Quoted: the closing quote is the one followed by the separator or the end of the line.
-            std::size_t close = pos + 1;
+            close = pos + 1;
             for (;;) {
                 close = line.find('"', close);
                 if (close == std::string_view::npos || close + 1 == n || line[close + 1] == separator)
                     break;
                 ++close;
             }
-            if (close == std::string_view::npos) {
-                fields.push_back({line.substr(pos + 1), true});
-                return;
-            }
+        }
+        std::size_t end;
+        if (close != std::string_view::npos) {
             fields.push_back({line.substr(pos + 1, close - pos - 1), true});
-            pos = close + 1;
-            if (pos >= n)
-                return;
-            ++pos;  // the separator
-            if (pos == n) {
-                fields.push_back({std::string_view(), false});
-                return;
-            }
-            continue;
+            end = close + 1;
+        } else {
+            end = std::min(line.find(separator, pos), n);
+            fields.push_back({line.substr(pos, end - pos), false});
         }
-        const std::size_t sep = line.find(separator, pos);
-        if (sep == std::string_view::npos) {
-            fields.push_back({line.substr(pos), false});
+        if (end >= n)
             return;
-        }
-        fields.push_back({line.substr(pos, sep - pos), false});
-        pos = sep + 1;
+        pos = end + 1;  // past the separator
         if (pos == n) {
-            fields.push_back({std::string_view(), false});
+            fields.push_back(
+                {line.substr(n), false});  // a line ending in a separator has an empty last field
             return;
         }
     }
