@@ -393,7 +393,7 @@ void TDemoGeography::FillSoilAndClimate(const TDemoScale& scale, TDemoRandom& ra
         // swing inland; wetter in the west and on hills, drier in the south.
         const double tAnn = 10.5 - 0.0065 * (north_km - 3000.0) - 0.12 * cell.SlopePct + 0.8 * warm.At(x, y);
         const double amplitude = 7.0 + 4.5 * cell.Continentality;
-        double precip = 760 - 260 * cell.Continentality + 9 * cell.SlopePct + 160 * wet.At(x, y) +
+        double precip = 830 - 260 * cell.Continentality + 9 * cell.SlopePct + 160 * wet.At(x, y) +
                         0.12 * (north_km - 3000.0);
         if (north_km < 2600)
             precip -= 0.35 * (2600 - north_km);
