@@ -220,6 +220,18 @@ TEST(GeometryFinder, GetRegionReadsCodeAndNameFromTheConfiguredFields) {
         "geographical objects found for id: 99");
 }
 
+TEST(GeometryFinder, GetRegionFollowsOtherConfiguredFields) {
+    GeoFixture geo;
+    std::string ini = GeoFixture::kIni;
+    ini.replace(ini.find("Field_Code=NUTS"), 15, "Field_Code=NUTS0");
+    geo.dir.Write("Mivo2010.ini", ini);
+    SetProgramFolder(geo.dir.Path().string());
+    TGeometryFinder finder;
+    auto region = finder.GetRegion(Period(2010), Area("NUTS1_10K#11"));
+    EXPECT_EQ(region->GetCode(), "NL");
+    EXPECT_EQ(region->GetName(), "Noord");
+}
+
 TEST(GeometryFinder, CreationFailsWithTheStartUpTextWhenFieldsAreNotConfigured) {
     GeoFixture geo;
     geo.dir.Write("Mivo2010.ini",
