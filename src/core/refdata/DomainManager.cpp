@@ -188,8 +188,13 @@ void TDomainManager::LoadApplications() {
                 found != caseCrops.end()) {
                 // A case may hold stand-ins known by ID only; link the loaded crop then.
                 crop = Supports<ICrop>(found->second);
-                if (!crop)
-                    crop = GetCrop(IdOf(found->second));
+                if (!crop) {
+                    for (const auto& loaded : crops_)
+                        if (UpperCase(Trim(IdOf(loaded))) == found->first) {
+                            crop = loaded;
+                            break;
+                        }
+                }
             }
             if (auto found = caseCompounds.find(application->GetCompoundID()); found != caseCompounds.end()) {
                 compound = Supports<ICompound>(found->second);

@@ -11,6 +11,8 @@ int StrToInt(const std::string& text) {
     const char* end = begin + text.size();
     while (begin < end && (*begin == ' ' || *begin == '\t'))
         ++begin;
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t'))
+        --end;
     if (begin < end && *begin == '+')
         ++begin;
     int value = 0;

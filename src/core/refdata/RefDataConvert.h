@@ -4,7 +4,7 @@
 
 namespace mivo {
 
-/// A whole number written as text (leading blanks allowed, an optional sign); anything else raises
+/// A whole number written as text (blanks around it allowed, an optional sign); anything else raises
 /// EConvertError "'%s' is not a valid integer value".
 int StrToInt(const std::string& text);
 
