@@ -107,6 +107,11 @@ TMapCoord TMap::FromMapPoint(const TMapCoord& point) const {
             (shown.Top() - point.Y) * windowHeight_ / shown.Height()};
 }
 
+void TMap::AddOverlay(std::shared_ptr<TMapShape> shape, std::shared_ptr<const TMapSymbol> symbol) {
+    if (shape && symbol)
+        overlays_.push_back({std::move(shape), std::move(symbol)});
+}
+
 std::vector<TMapDrawLayer> TMap::DrawList() const {
     std::vector<TMapDrawLayer> list;
     const TMapRectangle shown = Extent();
@@ -123,6 +128,12 @@ std::vector<TMapDrawLayer> TMap::DrawList() const {
             item.ImageExtent = image->Extent();
         }
         list.push_back(std::move(item));
+    }
+    if (!overlays_.empty()) {
+        TMapDrawLayer overlay;
+        overlay.Name = "overlay";
+        overlay.Features = overlays_;
+        list.push_back(std::move(overlay));
     }
     return list;
 }

@@ -48,12 +48,19 @@ class TMap {
     TMapCoord ToMapPoint(double x, double y) const;
     TMapCoord FromMapPoint(const TMapCoord& point) const;
 
+    /// Shapes drawn over all layers (picked areas, outlines of a selection), in the order added.
+    void AddOverlay(std::shared_ptr<TMapShape> shape, std::shared_ptr<const TMapSymbol> symbol);
+    void ClearOverlays() { overlays_.clear(); }
+    const std::vector<TMapDrawFeature>& Overlays() const { return overlays_; }
+
     /// What to paint, bottom layer first: every visible, valid layer with its features, labels or
-    /// image, clipped to the extent shown.
+    /// image, clipped to the extent shown; then, when there are overlays, one last entry named
+    /// "overlay" holding them.
     std::vector<TMapDrawLayer> DrawList() const;
 
   private:
     std::vector<std::shared_ptr<TMapLayerBase>> layers_;
+    std::vector<TMapDrawFeature> overlays_;
     TMapRectangle extent_;
     TColor backColor_ = clWhite;
     int windowWidth_ = 0;

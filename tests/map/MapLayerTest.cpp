@@ -243,6 +243,13 @@ TEST(Map, ExtentsWindowAndDrawList) {
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].Name, "NUTS1_10K");
     EXPECT_EQ(list[0].Features.size(), 3u);
+    auto picked = std::make_shared<TMapSymbol>();
+    picked->SetColor(RGBToColor(255, 182, 147));
+    map.AddOverlay(std::make_shared<TMapPolygon>(Square(100, 0, 100)), picked);
+    list = map.DrawList();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.back().Name, "overlay");
+    EXPECT_EQ(list.back().Features[0].Symbol->Color(), RGBToColor(255, 182, 147));
     map.RemoveLayer(0);
     EXPECT_EQ(map.LayerCount(), 1);
     EXPECT_THROW(map.RemoveLayer(5), EMapError);
