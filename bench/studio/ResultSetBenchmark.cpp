@@ -21,18 +21,23 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
 
 void Fill(const std::string& path, long rows) {
     CreateResultDatabase(path);
     SqliteDatabase db(path, SqliteDatabase::OpenMode::ReadWrite);
     SqliteTransaction transaction(db);
     // 20 compounds; values spread over 0..100 with every 50th value missing (-9999).
-    db.Execute("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(rows - 1) +
-               ") INSERT INTO [VALUES] (GridCell, X_map, Y_map, NUTS0, NUTS1, Year, Compound, groundwater) "
-               "SELECT i % 5000, (i % 70) * 10000, (i % 71) * 10000, 'NL', 'NL' || (i % 4), CAST(2000 + i % 6 AS TEXT), "
-               "'compound ' || (i % 20), CASE WHEN i % 50 = 7 THEN -9999 ELSE ((i * 7919) % 100003) / 1000.0 END "
-               "FROM n;");
+    db.Execute(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        std::to_string(rows - 1) +
+        ") INSERT INTO [VALUES] (GridCell, X_map, Y_map, NUTS0, NUTS1, Year, Compound, groundwater) "
+        "SELECT i % 5000, (i % 70) * 10000, (i % 71) * 10000, 'NL', 'NL' || (i % 4), CAST(2000 + i % 6 AS "
+        "TEXT), "
+        "'compound ' || (i % 20), CASE WHEN i % 50 = 7 THEN -9999 ELSE ((i * 7919) % 100003) / 1000.0 END "
+        "FROM n;");
     transaction.Commit();
 }
 
@@ -40,7 +45,8 @@ std::int64_t SumOfCounts(TResultSet& set) {
     std::int64_t sum = 0;
     TMemTable& t = set.GetTable();
     for (t.First(); !t.Eof(); t.Next()) {
-        for (int c = 0; c < set.GetClassCount(); ++c) sum += set.GetClassFrequency(c) * (c + 1);
+        for (int c = 0; c < set.GetClassCount(); ++c)
+            sum += set.GetClassFrequency(c) * (c + 1);
     }
     return sum;
 }
@@ -49,15 +55,17 @@ std::int64_t SumOfCounts(TResultSet& set) {
 
 int main(int argc, char** argv) {
     const long rows = argc > 1 ? std::atol(argv[1]) : 1'000'000;
-    const std::filesystem::path folder =
-        argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path() / "mivo_bench_studio";
+    const std::filesystem::path folder = argc > 2
+                                             ? std::filesystem::path(argv[2])
+                                             : std::filesystem::temp_directory_path() / "mivo_bench_studio";
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "results.sqlite").string();
     const std::string perGroupPath = (folder / "results_pergroup.sqlite").string();
 
     auto start = Clock::now();
     Fill(path, rows);
-    std::cout << "rows in VALUES:                         " << rows << "  (built in " << Seconds(start) << " s)\n";
+    std::cout << "rows in VALUES:                         " << rows << "  (built in " << Seconds(start)
+              << " s)\n";
     std::filesystem::copy_file(path, perGroupPath, std::filesystem::copy_options::overwrite_existing);
     {
         SqliteDatabase db(perGroupPath, SqliteDatabase::OpenMode::ReadWrite);
@@ -71,8 +79,8 @@ int main(int argc, char** argv) {
     start = Clock::now();
     TResultSet& onePass = proxy.GetResultSet("groundwater", groupBy, 240, {});
     const double onePassSeconds = Seconds(start);
-    std::cout << "result set, 240 classes, 20 groups:     " << onePassSeconds << " s (classes counted in one pass, "
-              << onePass.GetTable().RecordCount() << " groups)\n";
+    std::cout << "result set, 240 classes, 20 groups:     " << onePassSeconds
+              << " s (classes counted in one pass, " << onePass.GetTable().RecordCount() << " groups)\n";
     start = Clock::now();
     proxy.GetResultSet("groundwater", groupBy, 240, {});
     std::cout << "the same request again (cache):         " << Seconds(start) << " s\n";
@@ -90,14 +98,17 @@ int main(int argc, char** argv) {
     // per-group class counts over the 240 classes from 0 to the overall maximum.
     const std::string sql =
         "SELECT MAX(NULLIF(groundwater, -9999)) FROM [VALUES];"
-        "SELECT Compound, MAX(v), COUNT(v), AVG(v) FROM (SELECT Compound, NULLIF(groundwater, -9999) AS v FROM "
+        "SELECT Compound, MAX(v), COUNT(v), AVG(v) FROM (SELECT Compound, NULLIF(groundwater, -9999) AS v "
+        "FROM "
         "[VALUES]) GROUP BY Compound;"
         "SELECT Compound, MIN(MAX(CAST(v / w AS INTEGER), 0), 239) AS cls, COUNT(*) FROM (SELECT Compound, "
-        "NULLIF(groundwater, -9999) AS v, (SELECT MAX(NULLIF(groundwater, -9999)) / 240.0 FROM [VALUES]) AS w "
+        "NULLIF(groundwater, -9999) AS v, (SELECT MAX(NULLIF(groundwater, -9999)) / 240.0 FROM [VALUES]) AS "
+        "w "
         "FROM [VALUES]) WHERE v IS NOT NULL GROUP BY Compound, cls;";
     const std::string sqlFile = (folder / "grouped.sql").string();
     std::ofstream(sqlFile) << sql << "\n";
-    const std::string command = "sqlite3 '" + path + "' < '" + sqlFile + "' > '" + (folder / "grouped.out").string() + "'";
+    const std::string command =
+        "sqlite3 '" + path + "' < '" + sqlFile + "' > '" + (folder / "grouped.out").string() + "'";
     start = Clock::now();
     const int rc = std::system(command.c_str());
     const double cliSeconds = Seconds(start);

@@ -42,7 +42,8 @@ void PrintCatalogue(studio::TAggregatorProxy& proxy) {
         proxy.GetDimensionLevels(d, levels);
         std::cout << "  " << studio::CaptionOf(proxy.Dimensions()[static_cast<std::size_t>(d)])
                   << (d == proxy.AreaDimensionIndex() ? " (area)" : "") << ":";
-        for (const auto& level : levels) std::cout << " " << studio::NameOf(level);
+        for (const auto& level : levels)
+            std::cout << " " << studio::NameOf(level);
         std::cout << "\n";
     }
     std::cout << "\nindicators:\n";
@@ -54,20 +55,24 @@ void PrintCatalogue(studio::TAggregatorProxy& proxy) {
     for (const auto& level : proxy.AreaLevels()) {
         studio::TStrings units;
         proxy.GetLevelAttributes(level, units);
-        if (units.empty()) continue;
+        if (units.empty())
+            continue;
         std::cout << "\nunits of " << level << ":\n";
-        for (const auto& unit : units) std::cout << "  " << studio::NameOf(unit) << "  " << studio::ValueOf(unit) << "\n";
+        for (const auto& unit : units)
+            std::cout << "  " << studio::NameOf(unit) << "  " << studio::ValueOf(unit) << "\n";
     }
 }
 
 // A break-down entry given by name only takes the level's caption from the database.
 std::string GroupEntry(studio::TAggregatorProxy& proxy, const std::string& entry) {
-    if (entry.find('=') != std::string::npos) return entry;
+    if (entry.find('=') != std::string::npos)
+        return entry;
     for (int d = 0; d < static_cast<int>(proxy.Dimensions().size()); ++d) {
         studio::TStrings levels;
         proxy.GetDimensionLevels(d, levels);
         const int i = studio::IndexOfName(levels, entry);
-        if (i >= 0) return levels[static_cast<std::size_t>(i)];
+        if (i >= 0)
+            return levels[static_cast<std::size_t>(i)];
     }
     return entry + "=" + entry;
 }
@@ -78,16 +83,20 @@ void RunQuery(const QueryOptions& options) {
         PrintCatalogue(*proxy);
         return;
     }
-    if (options.Indicator.empty()) throw EMivoError("An indicator is required (--indicator; --list shows them)");
+    if (options.Indicator.empty())
+        throw EMivoError("An indicator is required (--indicator; --list shows them)");
     studio::TStrings groupBy;
-    for (const auto& entry : options.By) groupBy.push_back(GroupEntry(*proxy, entry));
+    for (const auto& entry : options.By)
+        groupBy.push_back(GroupEntry(*proxy, entry));
     studio::TStrings filter;
     for (const auto& entry : options.Filter) {
-        if (entry.find('=') == std::string::npos) throw EMivoError("A filter reads LEVEL=CODE: " + entry);
+        if (entry.find('=') == std::string::npos)
+            throw EMivoError("A filter reads LEVEL=CODE: " + entry);
         filter.push_back(entry);
     }
     studio::TResultSet& set = proxy->GetResultSet(options.Indicator, groupBy, options.Classes, filter);
-    if (options.SortByMean) set.SortDescending();
+    if (options.SortByMean)
+        set.SortDescending();
     studio::TReportDocument document(set);
     if (options.Report.empty()) {
         std::cout << document.Text('\t');
@@ -113,7 +122,8 @@ MIVO_REGISTER_COMMAND(query, [](CLI::App& app) {
     command->add_option("-b,--by", options->By, "break-down level, LEVEL or LEVEL=CAPTION (repeatable)");
     command->add_option("-n,--classes", options->Classes, "number of frequency classes")
         ->check(CLI::Range(1, 1000));
-    command->add_option("-o,--report", options->Report, "write the report to this file instead of printing it");
+    command->add_option("-o,--report", options->Report,
+                        "write the report to this file instead of printing it");
     command->add_flag("--sort", options->SortByMean, "groups by mean, highest first");
     command->add_flag("--list", options->List, "list levels, indicators and area units of the database");
     command->callback([options] { mivo::cli::RunQuery(*options); });

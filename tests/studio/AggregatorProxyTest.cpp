@@ -15,7 +15,8 @@ using mivo::test::ScopedConsolePlatform;
 
 std::vector<std::int64_t> ClassCounts(const TResultSet& set) {
     std::vector<std::int64_t> counts;
-    for (int c = 0; c < set.GetClassCount(); ++c) counts.push_back(set.GetClassFrequency(c));
+    for (int c = 0; c < set.GetClassCount(); ++c)
+        counts.push_back(set.GetClassFrequency(c));
     return counts;
 }
 
@@ -23,7 +24,8 @@ std::vector<std::int64_t> ClassCounts(const TResultSet& set) {
 void GotoGroup(TResultSet& set, const std::string& value) {
     TMemTable& table = set.GetTable();
     for (table.First(); !table.Eof(); table.Next()) {
-        if (table.AsString(0) == value) return;
+        if (table.AsString(0) == value)
+            return;
     }
     FAIL() << "no group " << value;
 }
@@ -45,7 +47,8 @@ TEST(AggregatorProxy, IdenticalRequestsShareOneResultSetAndOtherClassCountsDoNot
 TEST(AggregatorProxy, NoBreakDownGivesOneRowAll) {
     ScopedConsolePlatform platform;
     ResultDbFixture fx;
-    for (const char* v : {"1", "2", "6", "-9999"}) fx.AddRow({{"NUTS1", "NL1"}, {"groundwater", v}});
+    for (const char* v : {"1", "2", "6", "-9999"})
+        fx.AddRow({{"NUTS1", "NL1"}, {"groundwater", v}});
     TAggregatorProxy proxy(fx.Path());
     TResultSet& set = proxy.GetResultSet("groundwater", TStrings{}, 3, TStrings{});
     TMemTable& table = set.GetTable();
@@ -66,7 +69,8 @@ TEST(AggregatorProxy, NoBreakDownGivesOneRowAll) {
 TEST(AggregatorProxy, TwoHundredFortyClassesOfMaximum24) {
     ScopedConsolePlatform platform;
     ResultDbFixture fx;
-    for (const char* v : {"0", "24", "0.05", "12"}) fx.AddRow({{"Year", "2005"}, {"groundwater", v}});
+    for (const char* v : {"0", "24", "0.05", "12"})
+        fx.AddRow({{"Year", "2005"}, {"groundwater", v}});
     fx.AddRow({{"Year", "2006"}, {"groundwater", "3"}});
     TAggregatorProxy proxy(fx.Path());
     TResultSet& set = proxy.GetResultSet("groundwater", TStrings{"Year=year"}, 240, TStrings{});
@@ -86,8 +90,10 @@ TEST(AggregatorProxy, TwoHundredFortyClassesOfMaximum24) {
 TEST(AggregatorProxy, ValuesAllZeroOrBelowFallIntoTheFirstClass) {
     ScopedConsolePlatform platform;
     ResultDbFixture fx;
-    for (const char* v : {"0", "-2"}) fx.AddRow({{"Year", "2005"}, {"groundwater", v}});
-    for (const char* v : {"-1", "-3"}) fx.AddRow({{"Year", "2006"}, {"groundwater", v}});
+    for (const char* v : {"0", "-2"})
+        fx.AddRow({{"Year", "2005"}, {"groundwater", v}});
+    for (const char* v : {"-1", "-3"})
+        fx.AddRow({{"Year", "2006"}, {"groundwater", v}});
     TAggregatorProxy proxy(fx.Path());
     TResultSet& set = proxy.GetResultSet("groundwater", TStrings{"Year=year"}, 10, TStrings{});
     GotoGroup(set, "2005");
@@ -115,14 +121,17 @@ TEST(AggregatorProxy, OnePassCountingEqualsOneQueryPerGroup) {
         {{"NUTS1", "NL2 "}, {"Compound", "a"}, {"groundwater", "1"}},
         {{"NUTS1", "NL2"}, {"Compound", "NULL"}, {"groundwater", "2"}},
     };
-    for (const auto& row : rows) fx.AddRow(row);
+    for (const auto& row : rows)
+        fx.AddRow(row);
     auto distribution = [&](TAggregatorProxy& proxy) {
-        TResultSet& set = proxy.GetResultSet("groundwater", TStrings{"NUTS1=region", "Compound=compound"}, 8, {});
+        TResultSet& set =
+            proxy.GetResultSet("groundwater", TStrings{"NUTS1=region", "Compound=compound"}, 8, {});
         std::vector<std::string> lines;
         TMemTable& t = set.GetTable();
         for (t.First(); !t.Eof(); t.Next()) {
             std::string line = set.GetAttributeText() + ":";
-            for (const auto c : ClassCounts(set)) line += " " + std::to_string(c);
+            for (const auto c : ClassCounts(set))
+                line += " " + std::to_string(c);
             lines.push_back(line);
         }
         return lines;
@@ -139,7 +148,11 @@ TEST(AggregatorProxy, OnePassCountingEqualsOneQueryPerGroup) {
 TEST(AggregatorProxy, GeoColumnTimePositionAndMapSet) {
     ScopedConsolePlatform platform;
     ResultDbFixture fx({{"NUTS1", "NL1", "Noord-Nederland"}});
-    fx.AddRow({{"NUTS1", "NL1"}, {"Month", "2005-03"}, {"GridCell", "17"}, {"X_map", "15000"}, {"Y_map", "25000"},
+    fx.AddRow({{"NUTS1", "NL1"},
+               {"Month", "2005-03"},
+               {"GridCell", "17"},
+               {"X_map", "15000"},
+               {"Y_map", "25000"},
                {"groundwater", "2"}});
     TAggregatorProxy proxy(fx.Path());
     EXPECT_EQ(proxy.AreaLevels(), (std::vector<std::string>{"NUTS0", "NUTS1", "GridID"}));
@@ -171,7 +184,8 @@ TEST(AggregatorProxy, AFailedRequestLeavesNothingInTheCacheAndRangeErrors) {
     EXPECT_EQ(proxy.CachedResultSets(), 0u);
     EXPECT_THROW(proxy.GetResultSet("groundwater", TStrings{}, 1001, TStrings{}), ERangeError);
     TStrings many;
-    for (int i = 0; i < 256; ++i) many.push_back("Year");
+    for (int i = 0; i < 256; ++i)
+        many.push_back("Year");
     EXPECT_THROW(proxy.GetResultSet("groundwater", many, 1, TStrings{}), ERangeError);
     EXPECT_EQ(proxy.CachedResultSets(), 0u);
 }
@@ -188,7 +202,8 @@ TEST(AggregatorProxy, SaveDatabaseNameWritesTheSettingOrSaysTheFolderIsNotWritab
     SetSettingsFile(fx.Dir().File("no/such/folder/MivoStudio.ini"));
     EXPECT_FALSE(proxy.SaveDatabaseName());
     ASSERT_EQ(platform->Messages().size(), 1u);
-    EXPECT_NE(platform->Messages()[0].Text.find("You do not have the access rights to write to "), std::string::npos);
+    EXPECT_NE(platform->Messages()[0].Text.find("You do not have the access rights to write to "),
+              std::string::npos);
     SetSettingsFile("");
 }
 

@@ -12,7 +12,8 @@ namespace {
 
 std::vector<std::string> Captions(const TAutoClassification& c) {
     std::vector<std::string> captions;
-    for (std::size_t i = 0; i < c.Categories().Count(); ++i) captions.push_back(c.Categories().Category(i).Caption());
+    for (std::size_t i = 0; i < c.Categories().Count(); ++i)
+        captions.push_back(c.Categories().Category(i).Caption());
     return captions;
 }
 
@@ -36,7 +37,8 @@ TEST(AutoClassification, CategoriesFrom0To25) {
         double value;
         int category;  // -1: none
     };
-    for (const Case& k : {Case{0, 0}, Case{5, 0}, Case{5.0000004, 0}, Case{5.1, 1}, Case{25, 4}, Case{25.1, -1}}) {
+    for (const Case& k :
+         {Case{0, 0}, Case{5, 0}, Case{5.0000004, 0}, Case{5.1, 1}, Case{25, 4}, Case{25.1, -1}}) {
         const TCategory* found = c.Categories().CategoryOf(k.value);
         const int index = found ? c.Categories().IndexOf(*found) : -1;
         EXPECT_EQ(index, k.category) << k.value;

@@ -12,9 +12,12 @@ namespace {
 
 using mivo::test::ScopedConsolePlatform;
 
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
 bool EndsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // Runs a query and returns the message of the failure it raises ("" when it does not fail).
@@ -32,8 +35,9 @@ TEST(DataConnector, MissingQueryFailsWithAssertionTextWrappedAndCopiedToClipboar
     ResultDbFixture fx;
     TSqliteConnector connector(fx.Path());
     const std::string message = FailureOf(connector, "NoSuchQuery", {});
-    EXPECT_TRUE(StartsWith(message, "error in query \"NoSuchQuery\":\r\nQuery \"NoSuchQuery\" not defined "
-                                    "(DataConnector.cpp, line "))
+    EXPECT_TRUE(StartsWith(message,
+                           "error in query \"NoSuchQuery\":\r\nQuery \"NoSuchQuery\" not defined "
+                           "(DataConnector.cpp, line "))
         << message;
     EXPECT_TRUE(EndsWith(message, ")\r\nSQL: \r\n(--> SQL has been copied to the Clipboard)")) << message;
     EXPECT_EQ(platform->GetClipboardText(), "");
@@ -44,8 +48,9 @@ TEST(DataConnector, WrongArgumentCountNamesBothCounts) {
     ResultDbFixture fx;
     TSqliteConnector connector(fx.Path());
     const std::string message = FailureOf(connector, "getdimensionlvls", {"area", "one too many"});
-    EXPECT_TRUE(StartsWith(message, "error in query \"getdimensionlvls\":\r\nQuery \"getdimensionlvls\" should "
-                                    "have 1 parameters instead of 2 (DataConnector.cpp, line "))
+    EXPECT_TRUE(StartsWith(message,
+                           "error in query \"getdimensionlvls\":\r\nQuery \"getdimensionlvls\" should "
+                           "have 1 parameters instead of 2 (DataConnector.cpp, line "))
         << message;
 }
 
@@ -97,8 +102,9 @@ TEST(DataConnector, DebugModeLogsTheQueryAndCopiesItsSql) {
     connector.SetDebugMode(true);
     connector.SetQueryLog([&](const std::string& id, const std::string& sql) { logged = id + ": " + sql; });
     connector.OpenQuery("GetDimensionLvls", {"time"});
-    EXPECT_EQ(platform->GetClipboardText(),
-              "SELECT LEVEL_NAME, CAPTION FROM [DIMENSION_LEVELS] WHERE DIM_NAME = 'time' ORDER BY LEVEL_ORDER");
+    EXPECT_EQ(
+        platform->GetClipboardText(),
+        "SELECT LEVEL_NAME, CAPTION FROM [DIMENSION_LEVELS] WHERE DIM_NAME = 'time' ORDER BY LEVEL_ORDER");
     EXPECT_EQ(logged, "GetDimensionLvls: " + platform->GetClipboardText());
 }
 
@@ -109,7 +115,8 @@ TEST(DataConnector, DataVersionAndConnectionInfo) {
     TSqliteConnector connector(fx.Path());
     TStrings info;
     connector.GetConnectionInfo(info);
-    EXPECT_EQ(info, (TStrings{"connection=" + fx.Path(), "dataversion=p : c1 (2026-01-02 10:00) from " + fx.Path()}));
+    EXPECT_EQ(info, (TStrings{"connection=" + fx.Path(),
+                              "dataversion=p : c1 (2026-01-02 10:00) from " + fx.Path()}));
 
     fx.DeleteQuery("GetDataVersion");
     TSqliteConnector withoutVersion(fx.Path());
@@ -141,7 +148,8 @@ TEST(MivoSplitter, WhereGroupByAndGroupClauses) {
     EXPECT_EQ(TdmMivoSplitter::BuildGroupByClause(""), "");
 
     EXPECT_EQ(TdmMivoSplitter::BuildGroupWhereClause("", {"ALL"}, {"*"}), "WHERE (1 > 0)");
-    EXPECT_EQ(TdmMivoSplitter::BuildGroupWhereClause("WHERE  (NUTS0 = 'NL') ", {"Year", "NUTS1"}, {" 2005 ", "NL1"}),
+    EXPECT_EQ(TdmMivoSplitter::BuildGroupWhereClause("WHERE  (NUTS0 = 'NL') ", {"Year", "NUTS1"},
+                                                     {" 2005 ", "NL1"}),
               "WHERE  (NUTS0 = 'NL')  AND (Year='2005') AND (NUTS1='NL1')");
 }
 

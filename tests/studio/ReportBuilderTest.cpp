@@ -19,7 +19,7 @@ const TReportFormats kHtmlFormats{"<TD>%s</TD>", "%.3g", "<TD class=a>%s</TD>", 
 
 // A result set with two group columns, one group of 4 records over 4 classes and one empty group.
 class ReportFixture {
-public:
+  public:
     ReportFixture() : set_({"NUTS1=region", "Year=year"}, 4, Request()) {
         TMemTable& t = set_.GetTable();
         const int m = set_.MeanField();
@@ -31,15 +31,17 @@ public:
         t.SetFloat(row, m + 2, 8);
         t.SetFloat(row, m + 3, 2);
         const std::int64_t counts[] = {1, 1, 0, 2};
-        for (int c = 0; c < 4; ++c) t.SetInteger(row, m + 4 + c, counts[c]);
+        for (int c = 0; c < 4; ++c)
+            t.SetInteger(row, m + 4 + c, counts[c]);
         row = t.Append();
         t.SetString(row, 0, "NL2");
         t.SetString(row, 1, "2006");
-        for (int c = 0; c < 4; ++c) t.SetInteger(row, m + 4 + c, 0);
+        for (int c = 0; c < 4; ++c)
+            t.SetInteger(row, m + 4 + c, 0);
     }
     TResultSet& Set() { return set_; }
 
-private:
+  private:
     static TRequestData Request() {
         TRequestData r;
         r.Indicator = "groundwater";
@@ -68,9 +70,10 @@ TEST(ReportBuilder, HtmlReportHeadersRecordsAndEmptyGroup) {
                         "<TD>0</TD><TD>0</TD><TD>0</TD><TD>2</TD><TD>6</TD><TD>6</TD><TD>6</TD></tr>\r\n"),
               std::string::npos)
         << html;
-    EXPECT_NE(html.find("<TR><TD class=a>NL2</TD><TD class=a>2006</TD><TD>-.-</TD><TD>0</TD><TD>-</TD><TD>-</TD>"
-                        "<TD>-</TD><TD>-</TD><TD>-</TD><TD>-</TD><TD>-</TD></tr>\r\n\r\n</table>"),
-              std::string::npos)
+    EXPECT_NE(
+        html.find("<TR><TD class=a>NL2</TD><TD class=a>2006</TD><TD>-.-</TD><TD>0</TD><TD>-</TD><TD>-</TD>"
+                  "<TD>-</TD><TD>-</TD><TD>-</TD><TD>-</TD><TD>-</TD></tr>\r\n\r\n</table>"),
+        std::string::npos)
         << html;
     EXPECT_EQ(html.substr(html.size() - 9), "</html>\r\n");
 }
@@ -94,7 +97,8 @@ TEST(ReportBuilder, SeparatorsAndQuotingUnderADecimalComma) {
     EXPECT_EQ(semicolon.substr(0, 20), "region, NUTS1;year;m");
     const std::string quoted = ReportText(fx.Set(), ',', ',');
     EXPECT_EQ(quoted.substr(0, 30), "\"region, NUTS1\",\"year\",\"mean\",");
-    EXPECT_NE(quoted.find("\"p0.95\"\r\n\"Noord-Nederland\",\"2005\",\"2.25\","), std::string::npos) << quoted;
+    EXPECT_NE(quoted.find("\"p0.95\"\r\n\"Noord-Nederland\",\"2005\",\"2.25\","), std::string::npos)
+        << quoted;
 }
 
 TEST(ReportBuilder, AFailingFormatBecomesTheTagText) {
@@ -125,18 +129,19 @@ TEST(ReportDocument, SavingByExtension) {
 
 TEST(TemplateEngine, TagsParametersQuotesAndUrlDecoding) {
     std::vector<std::string> seen;
-    const std::string out = TTemplateEngine::Produce(
-        "a<#One>b<#Two x=1 LayOut=\"<b>%%s+%41</b>\" y='q r'>c<#Three",
-        [&](const std::string& tag, const TStrings& params) {
-            seen.push_back(tag + "|" + mivo::JoinStrings(params, "|"));
-            return "[" + tag + "]";
-        });
+    const std::string out =
+        TTemplateEngine::Produce("a<#One>b<#Two x=1 LayOut=\"<b>%%s+%41</b>\" y='q r'>c<#Three",
+                                 [&](const std::string& tag, const TStrings& params) {
+                                     seen.push_back(tag + "|" + mivo::JoinStrings(params, "|"));
+                                     return "[" + tag + "]";
+                                 });
     EXPECT_EQ(out, "a[One]b[Two]c<#Three");
     EXPECT_EQ(seen, (std::vector<std::string>{"One|", "Two|x=1|LayOut=<b>%s A</b>|y=q r"}));
 
     EXPECT_THROW_MSG(TTemplateEngine::UrlDecode("ab%4"), EUrlDecode,
                      "Error decoding URL style (%XX) encoded string at position 3");
-    EXPECT_THROW_MSG(TTemplateEngine::UrlDecode("%zz"), EUrlDecode, "Invalid URL encoded character (%zz) at position 1");
+    EXPECT_THROW_MSG(TTemplateEngine::UrlDecode("%zz"), EUrlDecode,
+                     "Invalid URL encoded character (%zz) at position 1");
     const std::string broken =
         TTemplateEngine::Produce("<#T LayOut=%g1>", [](const std::string&, const TStrings&) { return "x"; });
     EXPECT_EQ(broken, "Invalid URL encoded character (%g1) at position 1");

@@ -13,14 +13,16 @@ std::size_t AddGroup(TResultSet& set, const std::vector<std::string>& values, do
                      const std::vector<std::int64_t>& counts) {
     TMemTable& t = set.GetTable();
     const std::size_t row = t.Append();
-    for (std::size_t i = 0; i < values.size(); ++i) t.SetString(row, static_cast<int>(i), values[i]);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        t.SetString(row, static_cast<int>(i), values[i]);
     const int m = set.MeanField();
     const int n = set.GetClassCount();
     t.SetFloat(row, m, mean);
     t.SetFloat(row, m + 1, 0);
     t.SetFloat(row, m + 2, max);
     t.SetFloat(row, m + 3, max / n);
-    for (int c = 0; c < n; ++c) t.SetInteger(row, m + 4 + c, counts.at(static_cast<std::size_t>(c)));
+    for (int c = 0; c < n; ++c)
+        t.SetInteger(row, m + 4 + c, counts.at(static_cast<std::size_t>(c)));
     return row;
 }
 
@@ -72,7 +74,8 @@ TEST(ResultSet, EmptyGroupHasNoPercentileAndNoMarker) {
     TMemTable& t = set.GetTable();
     const std::size_t row = t.Append();
     t.SetString(row, 0, "*");
-    for (int c = 0; c < 3; ++c) t.SetInteger(row, set.MeanField() + 4 + c, 0);
+    for (int c = 0; c < 3; ++c)
+        t.SetInteger(row, set.MeanField() + 4 + c, 0);
     t.First();
     EXPECT_EQ(set.ReportPercentile(0.5f), std::nullopt);
     EXPECT_EQ(set.CumulativeMarker(0.5f), std::nullopt);
@@ -112,7 +115,8 @@ TEST(ResultSet, SortFilterAndStateRoundTrip) {
     TMemTable& t = set.GetTable();
     auto order = [&] {
         std::vector<std::string> texts;
-        for (t.First(); !t.Eof(); t.Next()) texts.push_back(set.GetAttributeText());
+        for (t.First(); !t.Eof(); t.Next())
+            texts.push_back(set.GetAttributeText());
         return texts;
     };
     set.SortDescending();
@@ -136,9 +140,10 @@ TEST(ResultSet, SortFilterAndStateRoundTrip) {
 TEST(ResultSet, DelimitedTextQuotesOnlyTexts) {
     TResultSet set({"Year=year"}, 2, {});
     AddGroup(set, {"2005"}, 1.5, 2, {1, 2});
-    EXPECT_EQ(set.GetTable().DelimitedText(';', ','),
-              "\"Year\";\"mean\";\"min\";\"max\";\"classwidth\";\"frequency class 1\";\"frequency class 2\"\r\n"
-              "\"2005\";1,5;0;2;1;1;2\r\n");
+    EXPECT_EQ(
+        set.GetTable().DelimitedText(';', ','),
+        "\"Year\";\"mean\";\"min\";\"max\";\"classwidth\";\"frequency class 1\";\"frequency class 2\"\r\n"
+        "\"2005\";1,5;0;2;1;1;2\r\n");
 }
 
 }  // namespace

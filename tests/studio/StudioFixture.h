@@ -14,8 +14,9 @@ namespace mivo::studio::test {
 /// A result database made from the shipped SQL in a temporary folder, with a writable connection
 /// for the rows and catalogue changes a test needs.
 class ResultDbFixture {
-public:
-    explicit ResultDbFixture(const std::vector<TAreaAttribute>& areas = {}) : path_(dir_.File("results.sqlite")) {
+  public:
+    explicit ResultDbFixture(const std::vector<TAreaAttribute>& areas = {})
+        : path_(dir_.File("results.sqlite")) {
         CreateResultDatabase(path_, areas);
         db_ = std::make_unique<SqliteDatabase>(path_, SqliteDatabase::OpenMode::ReadWrite);
     }
@@ -54,7 +55,7 @@ public:
         stmt.Execute();
     }
 
-private:
+  private:
     mivo::test::TempDir dir_;
     std::string path_;
     std::unique_ptr<SqliteDatabase> db_;

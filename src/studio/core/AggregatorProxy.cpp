@@ -19,20 +19,25 @@ const char* const kClassAllQuery = "GetDistrib_ClassAll";
 
 // Class of a value: equal-width classes from min, values outside falling into the end classes.
 int ClassIndex(double value, double min, double width, int classCount) {
-    if (!(width > 0)) return 0;
+    if (!(width > 0))
+        return 0;
     const double q = std::floor((value - min) / width);
-    if (q < 0) return 0;
-    if (q > classCount - 1) return classCount - 1;
+    if (q < 0)
+        return 0;
+    if (q > classCount - 1)
+        return classCount - 1;
     return static_cast<int>(q);
 }
 
 // True when `text` reads as a number that differs from `value` (a floating-point key whose text
 // does not give the stored value back, so text matching could disagree with the database).
 bool NumberTextDiffers(const std::string& text, double value) {
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     char* end = nullptr;
     const double parsed = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0') return false;
+    if (end == text.c_str() || *end != '\0')
+        return false;
     return parsed != value;
 }
 
@@ -46,12 +51,15 @@ std::string InitialDatabaseName() {
 TAggregatorProxy::TAggregatorProxy() : TAggregatorProxy(InitialDatabaseName()) {}
 
 TAggregatorProxy::TAggregatorProxy(const std::string& databaseName)
-    : dataModule_(std::make_unique<TdmMivoSplitter>(databaseName)), geoTranslator_(std::make_shared<TGeoTranslator>()) {
+    : dataModule_(std::make_unique<TdmMivoSplitter>(databaseName)),
+      geoTranslator_(std::make_shared<TGeoTranslator>()) {
     dataModule_->GetDimensions(dimensions_, areaDimensionIndex_);
     if (areaDimensionIndex_ >= 0) {
         TStrings levels;
-        dataModule_->GetDimensionLevels(NameOf(dimensions_[static_cast<std::size_t>(areaDimensionIndex_)]), levels);
-        for (const auto& entry : levels) areaLevels_.push_back(NameOf(entry));
+        dataModule_->GetDimensionLevels(NameOf(dimensions_[static_cast<std::size_t>(areaDimensionIndex_)]),
+                                        levels);
+        for (const auto& entry : levels)
+            areaLevels_.push_back(NameOf(entry));
     }
     areaLevels_.push_back("GridID");
     for (const auto& level : areaLevels_) {
@@ -65,9 +73,11 @@ void TAggregatorProxy::GetIndicators(TStrings& list) {
     dataModule_->GetIndicators(list);
     indicatorCaptions_.clear();
     for (const auto& entry : list) {
-        const auto pos = std::lower_bound(indicatorCaptions_.begin(), indicatorCaptions_.end(), entry,
-                                          [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
-        if (pos != indicatorCaptions_.end() && SameText(*pos, entry)) continue;
+        const auto pos = std::lower_bound(
+            indicatorCaptions_.begin(), indicatorCaptions_.end(), entry,
+            [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
+        if (pos != indicatorCaptions_.end() && SameText(*pos, entry))
+            continue;
         indicatorCaptions_.insert(pos, entry);
     }
 }
@@ -97,10 +107,11 @@ TResultSet& TAggregatorProxy::GetMapResultSet(const std::string& indicator, cons
     return GetResultSet(indicator, groupByText, 1, filterText);
 }
 
-TResultSet& TAggregatorProxy::GetResultSet(const std::string& indicator, const TStrings& groupByIn, int classCount,
-                                           const TStrings& filter) {
+TResultSet& TAggregatorProxy::GetResultSet(const std::string& indicator, const TStrings& groupByIn,
+                                           int classCount, const TStrings& filter) {
     TStrings groupBy = groupByIn;
-    if (groupBy.empty()) groupBy.push_back("ALL=*");
+    if (groupBy.empty())
+        groupBy.push_back("ALL=*");
     if (classCount > TResultSet::kMaxClasses || classCount < 1) {
         throw ERangeError(Format("Number of classes out of range (%d)", {classCount}));
     }
@@ -130,7 +141,8 @@ TResultSet& TAggregatorProxy::GetResultSet(const std::string& indicator, const T
     TResultSet& set = *cache_.back();
     try {
         TStrings names;
-        for (const auto& entry : groupBy) names.push_back(NameOf(entry));
+        for (const auto& entry : groupBy)
+            names.push_back(NameOf(entry));
         for (const auto& name : names) {
             const bool isArea = std::any_of(areaLevels_.begin(), areaLevels_.end(),
                                             [&](const std::string& level) { return SameText(level, name); });
@@ -148,15 +160,17 @@ TResultSet& TAggregatorProxy::GetResultSet(const std::string& indicator, const T
     return set;
 }
 
-void TAggregatorProxy::ComputeDistribution(TResultSet& set, const std::string& indicator, const TStrings& groupNames,
-                                           int classCount, const TStrings& filter) {
+void TAggregatorProxy::ComputeDistribution(TResultSet& set, const std::string& indicator,
+                                           const TStrings& groupNames, int classCount,
+                                           const TStrings& filter) {
     const std::string where = TdmMivoSplitter::BuildWhereClause(filter);
     TDataConnector& connector = dataModule_->Connector();
 
     double overallMax = 0;
     {
         auto ds = connector.OpenQuery("GetDistrib_Mean", {"", indicator, where, ""});
-        if (!ds->Eof()) overallMax = ds->AsFloat(ds->FieldIndex("Ind_max"));
+        if (!ds->Eof())
+            overallMax = ds->AsFloat(ds->FieldIndex("Ind_max"));
     }
 
     const std::string prefix = TdmMivoSplitter::BuildSelectPrefix(groupNames);
@@ -192,36 +206,44 @@ void TAggregatorProxy::ComputeDistribution(TResultSet& set, const std::string& i
             if (classCount <= 1) {
                 table.SetInteger(row, firstClass + classCount - 1, count);
             } else {
-                for (int c = 0; c < classCount; ++c) table.SetInteger(row, firstClass + c, 0);
+                for (int c = 0; c < classCount; ++c)
+                    table.SetInteger(row, firstClass + c, 0);
                 // A group without records has no values to count.
-                if (count > 0) rowsToCount.push_back(row);
+                if (count > 0)
+                    rowsToCount.push_back(row);
             }
         }
     }
-    if (classCount <= 1 || rowsToCount.empty()) return;
+    if (classCount <= 1 || rowsToCount.empty())
+        return;
     if (rowsToCount.size() > 1 && !prefix.empty() && connector.HasQuery(kClassAllQuery) &&
         CountClassesInOnePass(set, indicator, groupNames, where, rowsToCount, classCount)) {
         return;
     }
-    for (const std::size_t row : rowsToCount) CountClassesOfGroup(set, indicator, groupNames, where, row, classCount);
+    for (const std::size_t row : rowsToCount)
+        CountClassesOfGroup(set, indicator, groupNames, where, row, classCount);
 }
 
-void TAggregatorProxy::CountClassesOfGroup(TResultSet& set, const std::string& indicator, const TStrings& groupNames,
-                                           const std::string& whereClause, std::size_t row, int classCount) {
+void TAggregatorProxy::CountClassesOfGroup(TResultSet& set, const std::string& indicator,
+                                           const TStrings& groupNames, const std::string& whereClause,
+                                           std::size_t row, int classCount) {
     TMemTable& table = set.GetTable();
     const int meanField = set.MeanField();
     TStrings values;
-    for (int i = 0; i < set.GroupColumnCount(); ++i) values.push_back(table.AsString(row, i));
+    for (int i = 0; i < set.GroupColumnCount(); ++i)
+        values.push_back(table.AsString(row, i));
     const std::string groupWhere = TdmMivoSplitter::BuildGroupWhereClause(whereClause, groupNames, values);
     const double min = table.AsFloat(row, meanField + 1);
     const double width = table.AsFloat(row, meanField + 3);
     std::vector<std::int64_t> counts(static_cast<std::size_t>(classCount), 0);
     auto ds = dataModule_->Connector().OpenQuery("GetDistrib_Class", {indicator, groupWhere});
     for (; !ds->Eof(); ds->Next()) {
-        if (ds->IsNull(0)) continue;
+        if (ds->IsNull(0))
+            continue;
         ++counts[static_cast<std::size_t>(ClassIndex(ds->AsFloat(0), min, width, classCount))];
     }
-    for (int c = 0; c < classCount; ++c) table.SetInteger(row, meanField + 4 + c, counts[static_cast<std::size_t>(c)]);
+    for (int c = 0; c < classCount; ++c)
+        table.SetInteger(row, meanField + 4 + c, counts[static_cast<std::size_t>(c)]);
 }
 
 // Counts the classes of all groups with one pass over the filtered values. A value belongs to a
@@ -241,18 +263,20 @@ bool TAggregatorProxy::CountClassesInOnePass(TResultSet& set, const std::string&
     for (std::size_t k = 0; k < rows.size(); ++k) {
         std::string key;
         for (int i = 0; i < groupCount; ++i) {
-            if (i > 0) key += separator;
+            if (i > 0)
+                key += separator;
             key += Trim(table.AsString(rows[k], i));
         }
         groupsByKey[key].push_back(k);
     }
 
     const std::string where = whereClause.empty() ? std::string("WHERE (1 > 0)") : whereClause;
-    auto ds = dataModule_->Connector().OpenQuery(kClassAllQuery, {TdmMivoSplitter::BuildSelectPrefix(groupNames),
-                                                                  indicator, where});
+    auto ds = dataModule_->Connector().OpenQuery(
+        kClassAllQuery, {TdmMivoSplitter::BuildSelectPrefix(groupNames), indicator, where});
     std::string key;
     for (; !ds->Eof(); ds->Next()) {
-        if (ds->IsNull(groupCount)) continue;
+        if (ds->IsNull(groupCount))
+            continue;
         key.clear();
         bool skip = false;
         for (int i = 0; i < groupCount; ++i) {
@@ -261,13 +285,17 @@ bool TAggregatorProxy::CountClassesInOnePass(TResultSet& set, const std::string&
                 break;
             }
             const std::string text = ds->AsString(i);
-            if (NumberTextDiffers(text, ds->AsFloat(i))) return false;
-            if (i > 0) key += separator;
+            if (NumberTextDiffers(text, ds->AsFloat(i)))
+                return false;
+            if (i > 0)
+                key += separator;
             key += text;
         }
-        if (skip) continue;
+        if (skip)
+            continue;
         const auto it = groupsByKey.find(key);
-        if (it == groupsByKey.end()) continue;
+        if (it == groupsByKey.end())
+            continue;
         const double value = ds->AsFloat(groupCount);
         for (const std::size_t k : it->second) {
             const double min = table.AsFloat(rows[k], meanField + 1);
@@ -289,14 +317,16 @@ int TAggregatorProxy::GetTimePosition(const TStrings& groupBy) {
         if (index >= 0) {
             TStrings levels;
             dataModule_->GetDimensionLevels(NameOf(dimensions_[static_cast<std::size_t>(index)]), levels);
-            for (const auto& entry : levels) timeLevels_.push_back(NameOf(entry));
+            for (const auto& entry : levels)
+                timeLevels_.push_back(NameOf(entry));
         }
         timeLevelsRead_ = true;
     }
     for (std::size_t i = 0; i < groupBy.size(); ++i) {
         const std::string name = NameOf(groupBy[i]);
         for (const auto& level : timeLevels_) {
-            if (SameText(level, name)) return static_cast<int>(i);
+            if (SameText(level, name))
+                return static_cast<int>(i);
         }
     }
     return -1;
@@ -307,7 +337,8 @@ bool TAggregatorProxy::SaveDatabaseName() {
         GetSettings().Write(TSettings::DatabaseName, dataModule_->DatabasePath());
         return true;
     } catch (const std::exception&) {
-        GetPlatform().ShowError(Format("You do not have the access rights to write to %s.", {ProgramFolder()}));
+        GetPlatform().ShowError(
+            Format("You do not have the access rights to write to %s.", {ProgramFolder()}));
         return false;
     }
 }

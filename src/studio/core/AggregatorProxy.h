@@ -16,7 +16,7 @@ namespace mivo::studio {
 /// so the same request is answered from memory. Result sets belong to the proxy; views hold
 /// references and must not outlive it.
 class TAggregatorProxy {
-public:
+  public:
     /// For the database named by the setting DatabaseName of [General] (empty: "mivoball").
     TAggregatorProxy();
     /// For a database name or path (resolved by the data module).
@@ -55,11 +55,12 @@ public:
     std::size_t CachedResultSets() const { return cache_.size(); }
     std::shared_ptr<const TGeoTranslator> GeoTranslator() const { return geoTranslator_; }
 
-private:
+  private:
     void ComputeDistribution(TResultSet& set, const std::string& indicator, const TStrings& groupNames,
                              int classCount, const TStrings& filter);
     bool CountClassesInOnePass(TResultSet& set, const std::string& indicator, const TStrings& groupNames,
-                               const std::string& whereClause, const std::vector<std::size_t>& rows, int classCount);
+                               const std::string& whereClause, const std::vector<std::size_t>& rows,
+                               int classCount);
     void CountClassesOfGroup(TResultSet& set, const std::string& indicator, const TStrings& groupNames,
                              const std::string& whereClause, std::size_t row, int classCount);
 

@@ -11,10 +11,13 @@ namespace {
 
 // Replaces the zeros that end the fraction of a number text by blanks, keeping its length.
 std::string BlankTrailingZeros(std::string text) {
-    if (text.find('E') != std::string::npos) return text;
+    if (text.find('E') != std::string::npos)
+        return text;
     const auto separator = text.find(DefaultFormatSettings().DecimalSeparator);
-    if (separator == std::string::npos) return text;
-    for (std::size_t i = text.size(); i > separator + 1 && text[i - 1] == '0'; --i) text[i - 1] = ' ';
+    if (separator == std::string::npos)
+        return text;
+    for (std::size_t i = text.size(); i > separator + 1 && text[i - 1] == '0'; --i)
+        text[i - 1] = ' ';
     return text;
 }
 
@@ -26,22 +29,26 @@ unsigned MixByte(double weightA, TColour a, double weightB, TColour b, int shift
 
 TColour Mix(double weightA, TColour a, double weightB, TColour b) {
     TColour result = 0;
-    for (int shift = 0; shift < 32; shift += 8) result |= MixByte(weightA, a, weightB, b, shift) << shift;
+    for (int shift = 0; shift < 32; shift += 8)
+        result |= MixByte(weightA, a, weightB, b, shift) << shift;
     return result;
 }
 
 }  // namespace
 
 TAutoClassification::TAutoClassification() {
-    for (int i = 0; i < count_; ++i) Categories().NewItem();
+    for (int i = 0; i < count_; ++i)
+        Categories().NewItem();
     Rebuild();
 }
 
 void TAutoClassification::SetCount(std::uint8_t count) {
     count_ = count;
     auto& categories = Categories();
-    while (categories.Count() < static_cast<std::size_t>(count_)) categories.NewItem();
-    while (categories.Count() > static_cast<std::size_t>(count_)) categories.Remove(categories.Item(0));
+    while (categories.Count() < static_cast<std::size_t>(count_))
+        categories.NewItem();
+    while (categories.Count() > static_cast<std::size_t>(count_))
+        categories.Remove(categories.Item(0));
     Rebuild();
 }
 
@@ -76,7 +83,8 @@ void TAutoClassification::SetLabelHook(LabelHook hook) {
 }
 
 TColour TAutoClassification::Ramp(double x) const {
-    if (!mdColor_) return Mix(x, hiColor_, 1 - x, loColor_);
+    if (!mdColor_)
+        return Mix(x, hiColor_, 1 - x, loColor_);
     // The weights are single-precision numbers.
     if (x < 0.5) {
         const float s = static_cast<float>(std::sin(std::numbers::pi * x / 2));
@@ -89,16 +97,19 @@ TColour TAutoClassification::Ramp(double x) const {
 }
 
 std::string TAutoClassification::FormatBound(int decimals, const std::string& format, double value) const {
-    if (labelHook_) return labelHook_(decimals, format, value);
+    if (labelHook_)
+        return labelHook_(decimals, format, value);
     return Format(format, {decimals, value});
 }
 
 void TAutoClassification::Rebuild() {
-    if (count_ < 2) throw EClassification("A minimum of 2 classes is required");
+    if (count_ < 2)
+        throw EClassification("A minimum of 2 classes is required");
     auto& categories = Categories();
     // Width and running bound in single precision; a width above 1 is rounded up to a whole number.
     float width = (maximum_ - minimum_) / static_cast<float>(count_);
-    if (width > 1) width = std::ceil(width);
+    if (width > 1)
+        width = std::ceil(width);
     float bound = minimum_;
     int decimals = 0;
     for (int i = 0; i < count_; ++i) {
@@ -124,7 +135,8 @@ void TAutoClassification::Rebuild() {
             lowerText = FormatBound(3, "%.*e", lower);
             upperText = FormatBound(3, "%.*e", upper);
         }
-        category.SetCaption(Format("%s - %s", {BlankTrailingZeros(lowerText), BlankTrailingZeros(upperText)}));
+        category.SetCaption(
+            Format("%s - %s", {BlankTrailingZeros(lowerText), BlankTrailingZeros(upperText)}));
         category.SetUpperInclusive(true);
         category.SetLowerInclusive(i == 0);
         category.SetColour(Ramp(static_cast<double>(i) / (count_ - 1)));
@@ -136,8 +148,10 @@ std::unique_ptr<TAutoClassification> TAutoClassification::Copy() const {
     copy->labelHook_ = labelHook_;
     copy->count_ = count_;
     auto& categories = copy->Categories();
-    while (categories.Count() < static_cast<std::size_t>(count_)) categories.NewItem();
-    while (categories.Count() > static_cast<std::size_t>(count_)) categories.Remove(categories.Item(0));
+    while (categories.Count() < static_cast<std::size_t>(count_))
+        categories.NewItem();
+    while (categories.Count() > static_cast<std::size_t>(count_))
+        categories.Remove(categories.Item(0));
     copy->minimum_ = minimum_;
     copy->maximum_ = maximum_;
     copy->loColor_ = loColor_;

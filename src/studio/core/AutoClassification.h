@@ -13,7 +13,7 @@ namespace mivo::studio {
 
 /// "A minimum of 2 classes is required"
 class EClassification : public EMivoError {
-public:
+  public:
     using EMivoError::EMivoError;
 };
 
@@ -21,7 +21,7 @@ public:
 /// coloured along a ramp from loColor (through mdColor when set) to hicolor. Every setter rebuilds
 /// the categories at once.
 class TAutoClassification : public TClassification {
-public:
+  public:
     /// Turns a bound into its label text: (decimals, format, value) -> text.
     using LabelHook = std::function<std::string(int decimals, const std::string& format, double value)>;
     enum class TStretch { Linear };
@@ -54,7 +54,7 @@ public:
     /// Rebuilds the categories from the settings.
     void Rebuild();
 
-private:
+  private:
     std::string FormatBound(int decimals, const std::string& format, double value) const;
 
     int count_ = 7;

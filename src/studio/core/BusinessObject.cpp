@@ -30,7 +30,8 @@ std::string TBusinessObject::SafeIdentifier(const std::string& text) {
     std::string result = text;
     for (char& ch : result) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c < 32 || c == 127 || c > 127 || std::string_view("*,./:?\\|").find(ch) != std::string_view::npos) {
+        if (c < 32 || c == 127 || c > 127 ||
+            std::string_view("*,./:?\\|").find(ch) != std::string_view::npos) {
             ch = '_';
         }
     }
@@ -38,27 +39,31 @@ std::string TBusinessObject::SafeIdentifier(const std::string& text) {
 }
 
 void TBusinessObject::SetCaption(const std::string& caption) {
-    if (SameText(caption, caption_)) return;
+    if (SameText(caption, caption_))
+        return;
     caption_ = caption;
     MarkChanged();
 }
 
 void TBusinessObject::SetName(const std::string& name) {
-    if (SameText(name, name_)) return;
+    if (SameText(name, name_))
+        return;
     name_ = name;
     MarkChanged();
 }
 
 void TBusinessObject::SetIdentifier(const std::string& identifier) {
     const std::string safe = SafeIdentifier(identifier);
-    if (SameText(safe, identifier_)) return;
+    if (SameText(safe, identifier_))
+        return;
     identifier_ = safe;
     MarkChanged();
 }
 
 void TBusinessObject::MarkChanged() {
     changed_ = true;
-    if (onChange_) onChange_(*this);
+    if (onChange_)
+        onChange_(*this);
 }
 
 void TBusinessObject::Assign(const TBusinessObject& source) {
@@ -67,7 +72,8 @@ void TBusinessObject::Assign(const TBusinessObject& source) {
 }
 
 TBusinessObjects::TBusinessObjects(ItemClass itemClass) : itemClass_(std::move(itemClass)) {
-    if (!itemClass_) throw EAssertionFailed("List must be created with an Itemclass", "BusinessObject.cpp", __LINE__);
+    if (!itemClass_)
+        throw EAssertionFailed("List must be created with an Itemclass", "BusinessObject.cpp", __LINE__);
 }
 
 TBusinessObject& TBusinessObjects::Add(std::unique_ptr<TBusinessObject> item) {
@@ -75,31 +81,41 @@ TBusinessObject& TBusinessObjects::Add(std::unique_ptr<TBusinessObject> item) {
     return *items_.back();
 }
 
-void TBusinessObjects::Remove(TBusinessObject& item) { TBusinessObjects::Extract(item).reset(); }
+void TBusinessObjects::Remove(TBusinessObject& item) {
+    TBusinessObjects::Extract(item).reset();
+}
 
 std::unique_ptr<TBusinessObject> TBusinessObjects::Extract(TBusinessObject& item) {
-    const auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p.get() == &item; });
-    if (it == items_.end()) return nullptr;
+    const auto it =
+        std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p.get() == &item; });
+    if (it == items_.end())
+        return nullptr;
     std::unique_ptr<TBusinessObject> result = std::move(*it);
     items_.erase(it);
     return result;
 }
 
-void TBusinessObjects::Clear() { items_.clear(); }
+void TBusinessObjects::Clear() {
+    items_.clear();
+}
 
 TBusinessObject& TBusinessObjects::Item(std::size_t index) const {
-    if (index >= items_.size()) throw EListError(Format("List index out of bounds (%d)", {static_cast<int>(index)}));
+    if (index >= items_.size())
+        throw EListError(Format("List index out of bounds (%d)", {static_cast<int>(index)}));
     return *items_[index];
 }
 
 int TBusinessObjects::IndexOf(const TBusinessObject& item) const {
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        if (items_[i].get() == &item) return static_cast<int>(i);
+        if (items_[i].get() == &item)
+            return static_cast<int>(i);
     }
     return -1;
 }
 
-TBusinessObject& TBusinessObjects::NewItem() { return Add(itemClass_()); }
+TBusinessObject& TBusinessObjects::NewItem() {
+    return Add(itemClass_());
+}
 
 bool TBusinessObjects::AnyChanged() const {
     return std::any_of(items_.begin(), items_.end(), [](const auto& p) { return p->Changed(); });
@@ -107,7 +123,8 @@ bool TBusinessObjects::AnyChanged() const {
 
 void TChangingBusinessObjects::Notify() {
     changed_ = true;
-    if (onChange_) onChange_(*this);
+    if (onChange_)
+        onChange_(*this);
 }
 
 TBusinessObject& TChangingBusinessObjects::Add(std::unique_ptr<TBusinessObject> item) {

@@ -11,7 +11,7 @@ namespace mivo::studio {
 
 /// Base of the explorer's objects: caption, name, identifier, a changed flag and a change event.
 class TBusinessObject {
-public:
+  public:
     using ChangeEvent = std::function<void(TBusinessObject& sender)>;
 
     /// The identifier starts as a fresh GUID text made safe for use as a name.
@@ -41,7 +41,7 @@ public:
 
     static std::string SafeIdentifier(const std::string& text);
 
-private:
+  private:
     std::string caption_;
     std::string name_;
     std::string identifier_;
@@ -51,7 +51,7 @@ private:
 
 /// An ordered list that owns its items, made for one item class (a factory of new items).
 class TBusinessObjects {
-public:
+  public:
     using ItemClass = std::function<std::unique_ptr<TBusinessObject>()>;
 
     /// A list without item class is a programming error: "List must be created with an Itemclass".
@@ -75,7 +75,7 @@ public:
     /// Whether any item is marked changed.
     bool AnyChanged() const;
 
-protected:
+  protected:
     std::vector<std::unique_ptr<TBusinessObject>> items_;
     ItemClass itemClass_;
 };
@@ -83,7 +83,7 @@ protected:
 /// A list that marks itself changed and fires its own event whenever an item is added, removed or
 /// cleared, or one of its items changes.
 class TChangingBusinessObjects : public TBusinessObjects {
-public:
+  public:
     using ChangeEvent = std::function<void(TChangingBusinessObjects& sender)>;
     using TBusinessObjects::TBusinessObjects;
 
@@ -96,7 +96,7 @@ public:
     void SetChanged(bool changed) { changed_ = changed; }
     void SetOnChange(ChangeEvent handler) { onChange_ = std::move(handler); }
 
-private:
+  private:
     void Notify();
     bool changed_ = false;
     ChangeEvent onChange_;

@@ -6,17 +6,22 @@
 
 namespace mivo::studio {
 
-TCategory::TCategory() { SetCaption("New category"); SetChanged(false); }
+TCategory::TCategory() {
+    SetCaption("New category");
+    SetChanged(false);
+}
 
 void TCategory::SetColour(TColour colour) {
-    if (colour == colour_) return;
+    if (colour == colour_)
+        return;
     colour_ = colour;
     MarkChanged();
 }
 
 void TCategory::Assign(const TBusinessObject& source) {
     TBusinessObject::Assign(source);
-    if (const auto* category = dynamic_cast<const TCategory*>(&source)) SetColour(category->Colour());
+    if (const auto* category = dynamic_cast<const TCategory*>(&source))
+        SetColour(category->Colour());
 }
 
 bool TCategory::Equals(const TCategory& other) const {
@@ -24,25 +29,29 @@ bool TCategory::Equals(const TCategory& other) const {
 }
 
 void TRangeCategory::SetLowerBound(double value) {
-    if (value == lower_) return;
+    if (value == lower_)
+        return;
     lower_ = value;
     MarkChanged();
 }
 
 void TRangeCategory::SetUpperBound(double value) {
-    if (value == upper_) return;
+    if (value == upper_)
+        return;
     upper_ = value;
     MarkChanged();
 }
 
 void TRangeCategory::SetLowerInclusive(bool value) {
-    if (value == lowerInclusive_) return;
+    if (value == lowerInclusive_)
+        return;
     lowerInclusive_ = value;
     MarkChanged();
 }
 
 void TRangeCategory::SetUpperInclusive(bool value) {
-    if (value == upperInclusive_) return;
+    if (value == upperInclusive_)
+        return;
     upperInclusive_ = value;
     MarkChanged();
 }
@@ -62,11 +71,15 @@ void TRangeCategory::Assign(const TBusinessObject& source) {
     }
 }
 
-double TRangeCategory::RepresentativeValue() const { return lowerInclusive_ ? lower_ : lower_ + kTolerance; }
+double TRangeCategory::RepresentativeValue() const {
+    return lowerInclusive_ ? lower_ : lower_ + kTolerance;
+}
 
 bool TRangeCategory::Contains(double x) const {
-    if (std::fabs(x - lower_) <= kTolerance) return lowerInclusive_;
-    if (std::fabs(x - upper_) <= kTolerance) return upperInclusive_;
+    if (std::fabs(x - lower_) <= kTolerance)
+        return lowerInclusive_;
+    if (std::fabs(x - upper_) <= kTolerance)
+        return upperInclusive_;
     return lower_ <= x && x <= upper_;
 }
 
@@ -80,7 +93,8 @@ TCategories::TCategories() : TChangingBusinessObjects([] { return std::make_uniq
 
 TCategory* TCategories::CategoryOf(double x) const {
     for (std::size_t i = 0; i < Count(); ++i) {
-        if (Category(i).Contains(x)) return &Category(i);
+        if (Category(i).Contains(x))
+            return &Category(i);
     }
     return nullptr;
 }

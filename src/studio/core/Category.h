@@ -10,7 +10,7 @@ namespace mivo::studio {
 
 /// A legend line: a caption and a colour.
 class TCategory : public TBusinessObject {
-public:
+  public:
     TCategory();
 
     TColour Colour() const { return colour_; }
@@ -26,14 +26,14 @@ public:
     virtual bool Contains(double) const { return false; }
     virtual bool Equals(const TCategory& other) const;
 
-private:
+  private:
     TColour colour_ = 0x808080;
 };
 
 /// A category for the values between two bounds, each bound inclusive or not. A value within
 /// 5e-7 of a bound counts as lying on it.
 class TRangeCategory : public TCategory {
-public:
+  public:
     static constexpr double kTolerance = 5e-7;
 
     double LowerBound() const { return lower_; }
@@ -52,7 +52,7 @@ public:
     bool Contains(double x) const override;
     bool Equals(const TCategory& other) const override;
 
-private:
+  private:
     double lower_ = 0;
     double upper_ = 0;
     bool lowerInclusive_ = false;
@@ -61,7 +61,7 @@ private:
 
 /// The categories of a classification, in legend order.
 class TCategories : public TChangingBusinessObjects {
-public:
+  public:
     /// A list whose new items are range categories.
     TCategories();
     TCategory& Category(std::size_t index) const { return static_cast<TCategory&>(Item(index)); }

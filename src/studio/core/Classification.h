@@ -10,7 +10,7 @@ namespace mivo::studio {
 
 /// A caption, categories, and the colour of values that no category contains.
 class TClassification : public TBusinessObject {
-public:
+  public:
     TCategories& Categories() { return categories_; }
     const TCategories& Categories() const { return categories_; }
     TColour NoDataColour() const { return noDataColour_; }
@@ -18,7 +18,7 @@ public:
     /// Colour of the category of x, or the no-data colour.
     TColour ColourOf(double x) const;
 
-private:
+  private:
     TCategories categories_;
     TColour noDataColour_ = kWhite;
 };

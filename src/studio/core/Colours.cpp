@@ -27,7 +27,8 @@ THLS ColourToHLS(TColour colour) {
         } else {
             h = 4 + (r - g) / d;
         }
-        if (h < 0) h += 6;
+        if (h < 0)
+            h += 6;
         h /= 6;
     }
     return {static_cast<int>(std::lround(h * 239)), static_cast<int>(std::lround(s * 240)),
@@ -39,7 +40,8 @@ TColour HLSToColour(int hue, int saturation, int lightness) {
     const double s = saturation / 240.0;
     const double h = hue / 239.0;
     auto byte = [](double v) { return static_cast<int>(std::trunc(v * 255 + 0.5)); };
-    if (s == 0) return RGBColour(byte(l), byte(l), byte(l));
+    if (s == 0)
+        return RGBColour(byte(l), byte(l), byte(l));
     const double m2 = l <= 0.5 ? l * (1 + s) : l + s - l * s;
     const double m1 = 2 * l - m2;
     int k = static_cast<int>(std::trunc(6 * h));
@@ -52,12 +54,24 @@ TColour HLSToColour(int hue, int saturation, int lightness) {
     const double falling = m2 - (m2 - m1) * f;
     double r = 0, g = 0, b = 0;
     switch (k) {
-        case 0: r = m2, g = rising, b = m1; break;
-        case 1: r = falling, g = m2, b = m1; break;
-        case 2: r = m1, g = m2, b = rising; break;
-        case 3: r = m1, g = falling, b = m2; break;
-        case 4: r = rising, g = m1, b = m2; break;
-        default: r = m2, g = m1, b = falling; break;
+        case 0:
+            r = m2, g = rising, b = m1;
+            break;
+        case 1:
+            r = falling, g = m2, b = m1;
+            break;
+        case 2:
+            r = m1, g = m2, b = rising;
+            break;
+        case 3:
+            r = m1, g = falling, b = m2;
+            break;
+        case 4:
+            r = rising, g = m1, b = m2;
+            break;
+        default:
+            r = m2, g = m1, b = falling;
+            break;
     }
     return RGBColour(byte(r), byte(g), byte(b));
 }
@@ -71,10 +85,12 @@ TColour PiePalette(int index) {
     static const std::array<TColour, 12> palette = [] {
         const std::array<TColour, 4> base = {kOrange, kLightYellow, kGreen, kLightBlue};
         std::array<TColour, 12> colours{};
-        for (int i = 0; i < 12; ++i) colours[static_cast<std::size_t>(i)] = SetLightness(base[i % 4], 210 - 15 * i);
+        for (int i = 0; i < 12; ++i)
+            colours[static_cast<std::size_t>(i)] = SetLightness(base[i % 4], 210 - 15 * i);
         return colours;
     }();
-    if (index < 0 || index > 11) throw EListError(Format("List index out of bounds (%d)", {index}));
+    if (index < 0 || index > 11)
+        throw EListError(Format("List index out of bounds (%d)", {index}));
     return palette[static_cast<std::size_t>(index)];
 }
 

@@ -20,14 +20,22 @@ std::string RemoveNul(std::string text) {
 // Fills a template with text arguments; "%s", "%0:s" ... and "%%" follow the format rules.
 std::string FillTemplate(const std::string& sqlTemplate, const TStrings& args) {
     switch (args.size()) {
-        case 0: return Format(sqlTemplate, {});
-        case 1: return Format(sqlTemplate, {args[0]});
-        case 2: return Format(sqlTemplate, {args[0], args[1]});
-        case 3: return Format(sqlTemplate, {args[0], args[1], args[2]});
-        case 4: return Format(sqlTemplate, {args[0], args[1], args[2], args[3]});
-        case 5: return Format(sqlTemplate, {args[0], args[1], args[2], args[3], args[4]});
-        case 6: return Format(sqlTemplate, {args[0], args[1], args[2], args[3], args[4], args[5]});
-        default: break;
+        case 0:
+            return Format(sqlTemplate, {});
+        case 1:
+            return Format(sqlTemplate, {args[0]});
+        case 2:
+            return Format(sqlTemplate, {args[0], args[1]});
+        case 3:
+            return Format(sqlTemplate, {args[0], args[1], args[2]});
+        case 4:
+            return Format(sqlTemplate, {args[0], args[1], args[2], args[3]});
+        case 5:
+            return Format(sqlTemplate, {args[0], args[1], args[2], args[3], args[4]});
+        case 6:
+            return Format(sqlTemplate, {args[0], args[1], args[2], args[3], args[4], args[5]});
+        default:
+            break;
     }
     throw EConvertError(Format("Too many query arguments (%d)", {static_cast<int>(args.size())}));
 }
@@ -36,7 +44,8 @@ std::string FillTemplate(const std::string& sqlTemplate, const TStrings& args) {
 
 int TDataSet::FieldIndex(std::string_view name) const {
     const int index = FindField(name);
-    if (index < 0) throw EMivoError(Format("Field '%s' not found", {name}));
+    if (index < 0)
+        throw EMivoError(Format("Field '%s' not found", {name}));
     return index;
 }
 
@@ -59,7 +68,8 @@ void TDataConnector::LoadCatalogue() {
 
 const TDataConnector::Entry* TDataConnector::Find(const std::string& identifier) const {
     for (const auto& entry : catalogue_) {
-        if (SameText(entry.Identifier, identifier)) return &entry;
+        if (SameText(entry.Identifier, identifier))
+            return &entry;
     }
     return nullptr;
 }
@@ -86,7 +96,8 @@ std::unique_ptr<TDataSet> TDataConnector::OpenQuery(const std::string& identifie
             sql.clear();
         }
         const Entry* entry = Find(identifier);
-        if (entry == nullptr) RaiseAssertion(Format("Query \"%s\" not defined", {identifier}), kUnit, __LINE__);
+        if (entry == nullptr)
+            RaiseAssertion(Format("Query \"%s\" not defined", {identifier}), kUnit, __LINE__);
         if (static_cast<int>(args.size()) != entry->ParamCount) {
             RaiseAssertion(Format("Query \"%s\" should have %d parameters instead of %d",
                                   {identifier, entry->ParamCount, static_cast<int>(args.size())}),
@@ -95,7 +106,8 @@ std::unique_ptr<TDataSet> TDataConnector::OpenQuery(const std::string& identifie
         sql = FillTemplate(entry->Sql, args);
         if (debug_) {
             GetPlatform().SetClipboardText(sql);
-            if (queryLog_) queryLog_(identifier, sql);
+            if (queryLog_)
+                queryLog_(identifier, sql);
         }
         dataSet = CreateDataSet(sql);
         dataSet->Open();
@@ -104,15 +116,18 @@ std::unique_ptr<TDataSet> TDataConnector::OpenQuery(const std::string& identifie
         dataSet.reset();
         reload_ = true;
         GetPlatform().SetClipboardText(sql);
-        throw EDataConnector(Format("error in query \"%s\":\r\n%s\r\nSQL: %s\r\n(--> SQL has been copied to the Clipboard)",
-                                    {identifier, std::string(e.what()), sql}));
+        throw EDataConnector(
+            Format("error in query \"%s\":\r\n%s\r\nSQL: %s\r\n(--> SQL has been copied to the Clipboard)",
+                   {identifier, std::string(e.what()), sql}));
     }
 }
 
 std::string TDataConnector::ReadDataVersion() {
-    if (!HasQuery("GetDataVersion")) return std::string();
+    if (!HasQuery("GetDataVersion"))
+        return std::string();
     auto dataSet = OpenQuery("GetDataVersion", {});
-    if (dataSet->Eof() || dataSet->FieldCount() < 1) return std::string();
+    if (dataSet->Eof() || dataSet->FieldCount() < 1)
+        return std::string();
     const std::string versionTemplate = dataSet->AsString(0);
     try {
         return Format(versionTemplate, {connectionName_, "test"});

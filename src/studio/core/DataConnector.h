@@ -14,7 +14,7 @@ namespace mivo::studio {
 /// A stored query failed: "error in query \"%s\":\r\n%s\r\nSQL: %s\r\n(--> SQL has been copied to the
 /// Clipboard)".
 class EDataConnector : public EMivoError {
-public:
+  public:
     using EMivoError::EMivoError;
 };
 
@@ -23,7 +23,7 @@ public:
 /// arguments. The catalogue is read on first use and read again after any failed query, so a
 /// corrected catalogue is picked up without a restart.
 class TDataConnector {
-public:
+  public:
     /// Called for every query run in debug mode: identifier and the filled SQL text.
     using QueryLog = std::function<void(const std::string& identifier, const std::string& sql)>;
 
@@ -50,7 +50,7 @@ public:
     /// Whether the next query will read the catalogue first.
     bool ReloadPending() const { return reload_; }
 
-protected:
+  protected:
     /// Derived constructors call Connect themselves (a virtual call from this constructor would not
     /// reach them).
     explicit TDataConnector(std::string catalogueSql);
@@ -60,7 +60,7 @@ protected:
     virtual std::unique_ptr<TDataSet> CreateDataSet(const std::string& sql) = 0;
     void SetConnectionName(const std::string& path) { connectionName_ = path.empty() ? "#error#" : path; }
 
-private:
+  private:
     struct Entry {
         std::string Identifier;
         std::string Sql;

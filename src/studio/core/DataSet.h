@@ -9,7 +9,7 @@ namespace mivo::studio {
 /// A read-only, forward-only result of one query: the current row's columns by position, Next
 /// until Eof. Column names are matched without regard to letter case.
 class TDataSet {
-public:
+  public:
     virtual ~TDataSet() = default;
 
     /// Runs the query and moves to the first row.

@@ -49,7 +49,7 @@ struct TTableState {
 /// range on the index in use and a cursor. Rows are appended and written by their physical number;
 /// views walk them through the cursor (First, Next, Eof) in the order of the selected index.
 class TMemTable {
-public:
+  public:
     TMemTable() = default;
 
     // --- structure
@@ -118,7 +118,7 @@ public:
     /// `decimalSeparator`.
     std::string DelimitedText(char separator, char decimalSeparator) const;
 
-private:
+  private:
     struct Column {
         TFieldDef Def;
         std::vector<std::string> Texts;
@@ -144,8 +144,8 @@ private:
     std::optional<std::string> rangeHigh_;
 
     mutable bool orderDirty_ = true;
-    mutable std::vector<std::size_t> order_;  // visible rows in cursor order
-    mutable std::size_t position_ = 0;        // index into order_
+    mutable std::vector<std::size_t> order_;      // visible rows in cursor order
+    mutable std::size_t position_ = 0;            // index into order_
     mutable std::optional<std::size_t> current_;  // physical row the cursor stands on
 };
 

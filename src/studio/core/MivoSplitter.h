@@ -11,7 +11,7 @@ namespace mivo::studio {
 /// The data module of the result explorer: the result database's path, its connector, and the
 /// stored queries the program runs with the arguments it builds for them.
 class TdmMivoSplitter {
-public:
+  public:
     /// Resolves `databaseName` (ResolveDatabasePath) and connects to the file.
     explicit TdmMivoSplitter(const std::string& databaseName);
 
@@ -46,7 +46,7 @@ public:
     static std::string BuildGroupWhereClause(const std::string& whereClause, const TStrings& groupColumns,
                                              const TStrings& groupValues);
 
-private:
+  private:
     std::string databasePath_;
     std::unique_ptr<TDataConnector> connector_;
 };

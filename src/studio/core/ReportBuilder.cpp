@@ -31,7 +31,8 @@ const std::string& TReportBuilder::BuiltInHtmlTemplate() {
         "<TR>\r\n"
         "<#AttributeHeaders LayOut=\"<TH BGCOLOR=#CEEBF7 WIDTH=150>%%s</th>\">\r\n"
         "<TH BGCOLOR=#CEEBF7 WIDTH=75>mean</th><TH BGCOLOR=#CEEBF7 WIDTH=75>(n)</th><TH BGCOLOR=#CEEBF7 "
-        "WIDTH=75>p0.05</th><TH BGCOLOR=#CEEBF7 WIDTH=75>p0.10</th><TH BGCOLOR=#CEEBF7 WIDTH=75>p0.25</th><TH "
+        "WIDTH=75>p0.05</th><TH BGCOLOR=#CEEBF7 WIDTH=75>p0.10</th><TH BGCOLOR=#CEEBF7 "
+        "WIDTH=75>p0.25</th><TH "
         "BGCOLOR=#CEEBF7 WIDTH=75>p0.50</th><TH BGCOLOR=#CEEBF7 WIDTH=75>p0.75</th><TH BGCOLOR=#CEEBF7 "
         "WIDTH=75>p0.90</th><TH BGCOLOR=#CEEBF7 WIDTH=75>p0.95</th>\r\n"
         "<TH BGCOLOR=#CEEBF7>3 highest according to sum</th>\r\n"
@@ -51,7 +52,9 @@ const std::string& TReportBuilder::BuiltInTextTemplate() {
 }
 
 TReportBuilder::TReportBuilder(const TReportFormats& formats)
-    : templateFile_(formats.Template), textCell_(formats.FormatValue), formatFloat_(formats.FormatFloat),
+    : templateFile_(formats.Template),
+      textCell_(formats.FormatValue),
+      formatFloat_(formats.FormatFloat),
       formatAttrib_(formats.FormatAttrib) {
     try {
         countCell_ = Format(formats.FormatValue, {"%d"});
@@ -62,19 +65,21 @@ TReportBuilder::TReportBuilder(const TReportFormats& formats)
 }
 
 std::string TReportBuilder::HtmlTemplate() const {
-    if (templateFile_.empty()) return BuiltInHtmlTemplate();
+    if (templateFile_.empty())
+        return BuiltInHtmlTemplate();
     const std::string configured = NormalizeConfiguredPath(templateFile_);
     std::string path = ExpandFileName(configured);
-    if (!FileExists(path)) path = ExpandFileName(ProgramFolder() + configured);
-    if (!FileExists(path)) return BuiltInHtmlTemplate();
+    if (!FileExists(path))
+        path = ExpandFileName(ProgramFolder() + configured);
+    if (!FileExists(path))
+        return BuiltInHtmlTemplate();
     return ReadTextFile(path);
 }
 
 std::string TReportBuilder::Content(const std::string& templateText) {
     const std::string& text = templateText.empty() ? BuiltInTemplate() : templateText;
-    return TTemplateEngine::Produce(text, [this](const std::string& tag, const TStrings& params) {
-        return TagText(tag, params);
-    });
+    return TTemplateEngine::Produce(
+        text, [this](const std::string& tag, const TStrings& params) { return TagText(tag, params); });
 }
 
 std::string TReportBuilder::SaveToFile(const std::string& templateText, const std::string& fileName) {
@@ -84,27 +89,33 @@ std::string TReportBuilder::SaveToFile(const std::string& templateText, const st
 }
 
 std::string TReportBuilder::TagText(const std::string& tag, const TStrings& params) {
-    if (resultSet_ == nullptr) throw EMivoError("No result set");
+    if (resultSet_ == nullptr)
+        throw EMivoError("No result set");
     const std::string layout = ValueOfName(params, "Layout");
     const TRequestData& request = resultSet_->Request();
     const TStrings groupBy = SplitLines(request.GroupByText);
-    if (SameText(tag, "Title")) return request.IndicatorCaption;
+    if (SameText(tag, "Title"))
+        return request.IndicatorCaption;
     if (SameText(tag, "GroupByCommaList")) {
         TStrings captions;
-        for (const auto& entry : groupBy) captions.push_back(CaptionOf(entry));
+        for (const auto& entry : groupBy)
+            captions.push_back(CaptionOf(entry));
         return ReplaceAll(JoinStrings(captions, ","), ",", ", ");
     }
     if (SameText(tag, "AttributeHeaders")) {
         std::string text;
-        for (const auto& entry : groupBy) text += Format(layout, {CaptionOf(entry)});
+        for (const auto& entry : groupBy)
+            text += Format(layout, {CaptionOf(entry)});
         return text;
     }
-    if (SameText(tag, "Records")) return Records(layout);
+    if (SameText(tag, "Records"))
+        return Records(layout);
     return std::string();
 }
 
 std::string TReportBuilder::Records(const std::string& layout) {
-    if (!formatError_.empty()) throw EMivoError(formatError_);
+    if (!formatError_.empty())
+        throw EMivoError(formatError_);
     TResultSet& set = *resultSet_;
     TMemTable& table = set.GetTable();
     const TTableState state = table.SaveState();
@@ -113,7 +124,8 @@ std::string TReportBuilder::Records(const std::string& layout) {
         for (table.First(); !table.Eof(); table.Next()) {
             std::string row;
             for (int i = 0; i < set.GroupColumnCount(); ++i) {
-                row += Format(formatAttrib_, {set.TranslateValue(set.GetAttributeName(i), set.GetAttributeValue(i))});
+                row += Format(formatAttrib_,
+                              {set.TranslateValue(set.GetAttributeName(i), set.GetAttributeValue(i))});
             }
             const std::int64_t total = set.GetTotalCount();
             row += total <= 0 ? Format(textCell_, {"-.-"}) : Format(numberCell_, {set.GetStatistic(0)});
@@ -121,7 +133,8 @@ std::string TReportBuilder::Records(const std::string& layout) {
             std::string cells;
             for (const float p : kReportFractions) {
                 const auto percentile = set.ReportPercentile(p);
-                cells += Format(textCell_, {percentile ? Format(formatFloat_, {*percentile}) : std::string("-")});
+                cells +=
+                    Format(textCell_, {percentile ? Format(formatFloat_, {*percentile}) : std::string("-")});
             }
             row += PercentileCells(std::move(cells));
             text += Format(layout, {row});
@@ -137,10 +150,13 @@ std::string TReportBuilder::Records(const std::string& layout) {
 
 TCSVBuilder::TCSVBuilder() : TReportBuilder(TReportFormats{"%s\t", "%g", "%s\t", ""}) {}
 
-std::string TCSVBuilder::Content(const std::string&) { return TReportBuilder::Content(BuiltInTextTemplate()); }
+std::string TCSVBuilder::Content(const std::string&) {
+    return TReportBuilder::Content(BuiltInTextTemplate());
+}
 
 std::string TCSVBuilder::PercentileCells(std::string cells) const {
-    if (!cells.empty()) cells.pop_back();
+    if (!cells.empty())
+        cells.pop_back();
     return cells;
 }
 
@@ -148,7 +164,8 @@ std::string ReportText(TResultSet& set, char separator, char decimalSeparator) {
     TCSVBuilder builder;
     builder.SetResultSet(&set);
     std::string text = builder.Content(std::string());
-    if (separator == '\t') return text;
+    if (separator == '\t')
+        return text;
     if (separator == decimalSeparator) {
         text = ReplaceAll(text, "\t", "\",\"");
         text = ReplaceAll(text, "\r\n", "\"\r\n\"");

@@ -23,7 +23,7 @@ struct TReportFormats {
 /// Builds the distribution report of a result set from a template: the indicator, the break-down,
 /// one line per group with its values, mean, number of records and seven percentiles.
 class TReportBuilder {
-public:
+  public:
     explicit TReportBuilder(const TReportFormats& formats);
     virtual ~TReportBuilder() = default;
 
@@ -39,13 +39,13 @@ public:
     static const std::string& BuiltInHtmlTemplate();
     static const std::string& BuiltInTextTemplate();
 
-protected:
+  protected:
     virtual const std::string& BuiltInTemplate() const { return BuiltInHtmlTemplate(); }
     virtual std::string TempExtension() const { return ".htm"; }
     /// The seven percentile cells joined; the text builder drops their final separator.
     virtual std::string PercentileCells(std::string cells) const { return cells; }
 
-private:
+  private:
     std::string TagText(const std::string& tag, const TStrings& params);
     std::string Records(const std::string& layout);
 
@@ -62,11 +62,11 @@ private:
 /// The tab-separated report: fixed formats ("%s\t", "%d\t", "%g\t") and always the built-in text
 /// template.
 class TCSVBuilder : public TReportBuilder {
-public:
+  public:
     TCSVBuilder();
     std::string Content(const std::string& templateText) override;
 
-protected:
+  protected:
     const std::string& BuiltInTemplate() const override { return BuiltInTextTemplate(); }
     std::string TempExtension() const override { return ".txt"; }
     std::string PercentileCells(std::string cells) const override;

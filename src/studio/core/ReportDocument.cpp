@@ -23,16 +23,21 @@ std::string TReportDocument::Refresh() {
     return "file://" + htmlFile_;
 }
 
-std::string TReportDocument::Text(char separator) const { return ReportText(set_, separator, decimalSeparator_); }
+std::string TReportDocument::Text(char separator) const {
+    return ReportText(set_, separator, decimalSeparator_);
+}
 
-void TReportDocument::CopyToClipboard() const { GetPlatform().SetClipboardText(Text('\t')); }
+void TReportDocument::CopyToClipboard() const {
+    GetPlatform().SetClipboardText(Text('\t'));
+}
 
 void TReportDocument::SaveToFile(const std::string& fileName) {
     const std::string ext = LowerCase(ExtractFileExt(fileName));
     if (ext == ".csv") {
         WriteFileAtomic(fileName, Text(','));
     } else if (ext.size() >= 2 && std::string_view(".html").substr(0, ext.size()) == ext) {
-        if (htmlFile_.empty() || !FileExists(htmlFile_)) Refresh();
+        if (htmlFile_.empty() || !FileExists(htmlFile_))
+            Refresh();
         WriteFileAtomic(fileName, ReadTextFile(htmlFile_));
     } else {
         WriteFileAtomic(fileName, Text('\t'));

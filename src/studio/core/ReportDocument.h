@@ -10,13 +10,14 @@ namespace mivo::studio {
 /// What the report view does with its result set, without the window: the HTML page in a temporary
 /// file for the browser, the tab-separated text for the clipboard, and saving by extension.
 class TReportDocument {
-public:
+  public:
     /// Formats from the settings, separators from the locale.
     explicit TReportDocument(TResultSet& set);
     TReportDocument(TResultSet& set, TReportFormats formats, char decimalSeparator);
 
     static constexpr const char* kSaveFilter =
-        "html (*.htm[l])|*.htm;*.html|comma separated files (*.csv)|*.csv|text files (*.txt;*.dat)|*.txt;*.dat|all "
+        "html (*.htm[l])|*.htm;*.html|comma separated files (*.csv)|*.csv|text files "
+        "(*.txt;*.dat)|*.txt;*.dat|all "
         "files (*.*)|*.*";
 
     /// Builds the HTML into a new temporary ".htm" file and returns its address ("file://" + path).
@@ -30,7 +31,7 @@ public:
     /// ".csv": comma-separated text; ".htm"/".html": the HTML page shown; anything else: tab-separated.
     void SaveToFile(const std::string& fileName);
 
-private:
+  private:
     TResultSet& set_;
     TReportFormats formats_;
     char decimalSeparator_;

@@ -12,7 +12,8 @@ void CreateResultDatabase(const std::string& path, const std::vector<TAreaAttrib
     namespace fs = std::filesystem;
     const fs::path target(path);
     std::error_code ec;
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    if (target.has_parent_path())
+        fs::create_directories(target.parent_path(), ec);
     const std::string building = path + ".building";
     fs::remove(building, ec);
     try {
@@ -20,7 +21,8 @@ void CreateResultDatabase(const std::string& path, const std::vector<TAreaAttrib
             SqliteDatabase db(building, SqliteDatabase::OpenMode::Create);
             SqliteTransaction transaction(db);
             db.Execute(ResultDatabaseSql());
-            auto insert = db.Prepare("INSERT OR REPLACE INTO [AREA_ATTRIBUTES] (LEVEL_NAME, CODE, NAME) VALUES (?, ?, ?)");
+            auto insert = db.Prepare(
+                "INSERT OR REPLACE INTO [AREA_ATTRIBUTES] (LEVEL_NAME, CODE, NAME) VALUES (?, ?, ?)");
             for (const auto& attribute : areaAttributes) {
                 insert.Bind(1, attribute.Level).Bind(2, attribute.Code).Bind(3, attribute.Name);
                 insert.Execute();
@@ -29,7 +31,8 @@ void CreateResultDatabase(const std::string& path, const std::vector<TAreaAttrib
             transaction.Commit();
         }
         fs::rename(building, target, ec);
-        if (ec) throw EFileError(Format("Cannot write the result database \"%s\": %s", {path, ec.message()}));
+        if (ec)
+            throw EFileError(Format("Cannot write the result database \"%s\": %s", {path, ec.message()}));
     } catch (...) {
         fs::remove(building, ec);
         throw;

@@ -10,14 +10,16 @@
 
 namespace mivo::studio {
 
-TResultSet::TResultSet(const TStrings& groupBy, int classCount, TRequestData request) : request_(std::move(request)) {
+TResultSet::TResultSet(const TStrings& groupBy, int classCount, TRequestData request)
+    : request_(std::move(request)) {
     if (classCount < 1 || classCount > kMaxClasses) {
         throw ERangeError(Format("Number of classes out of range (%d)", {classCount}));
     }
     if (groupBy.size() > static_cast<std::size_t>(kMaxGroupColumns)) {
         throw ERangeError(Format("Too many group-by columns (%d)", {static_cast<int>(groupBy.size())}));
     }
-    for (const auto& entry : groupBy) table_.AddField({NameOf(entry), CaptionOf(entry), TFieldType::String, 100});
+    for (const auto& entry : groupBy)
+        table_.AddField({NameOf(entry), CaptionOf(entry), TFieldType::String, 100});
     groupColumnCount_ = static_cast<int>(groupBy.size());
     meanField_ = table_.AddField({"mean", "mean", TFieldType::Float, 0});
     table_.AddField({"min", "min", TFieldType::Float, 0});
@@ -44,14 +46,19 @@ void TResultSet::SetGeoColumn(const std::string& column) {
     table_.AddIndex({request_.GeoIndex, column, false, false});
 }
 
-int TResultSet::GetClassCount() const { return table_.FieldCount() - (meanField_ + 4); }
+int TResultSet::GetClassCount() const {
+    return table_.FieldCount() - (meanField_ + 4);
+}
 
 double TResultSet::GetStatistic(int i) const {
-    if (i < 0 || i > 3) throw EListError(Format("List index out of bounds (%d)", {i}));
+    if (i < 0 || i > 3)
+        throw EListError(Format("List index out of bounds (%d)", {i}));
     return table_.AsFloat(meanField_ + i);
 }
 
-std::int64_t TResultSet::GetClassFrequency(int c) const { return table_.AsInteger(firstClassField_ + c); }
+std::int64_t TResultSet::GetClassFrequency(int c) const {
+    return table_.AsInteger(firstClassField_ + c);
+}
 
 double TResultSet::GetClassUpperBound(int c) const {
     return GetStatistic(2) - GetStatistic(3) * static_cast<double>(GetClassCount() - 1 - c);
@@ -61,7 +68,8 @@ std::int64_t TResultSet::GetTotalCount() const {
     std::int64_t total = 0;
     const int n = GetClassCount();
     const std::size_t row = table_.CurrentRow();
-    for (int c = 0; c < n; ++c) total += table_.AsInteger(row, firstClassField_ + c);
+    for (int c = 0; c < n; ++c)
+        total += table_.AsInteger(row, firstClassField_ + c);
     return total;
 }
 
@@ -71,24 +79,28 @@ bool TResultSet::HasData() const {
 }
 
 std::string TResultSet::GetAttributeValue(int i) const {
-    if (i < 0 || i >= groupColumnCount_) throw EListError(Format("AttributeIndex out of bounds (%d)", {i}));
+    if (i < 0 || i >= groupColumnCount_)
+        throw EListError(Format("AttributeIndex out of bounds (%d)", {i}));
     return table_.AsString(i);
 }
 
 std::string TResultSet::GetAttributeCaption(int i) const {
-    if (i < 0 || i >= groupColumnCount_) throw EListError(Format("AttributeIndex out of bounds (%d)", {i}));
+    if (i < 0 || i >= groupColumnCount_)
+        throw EListError(Format("AttributeIndex out of bounds (%d)", {i}));
     return table_.Field(i).Caption;
 }
 
 std::string TResultSet::GetAttributeName(int i) const {
-    if (i < 0 || i >= groupColumnCount_) throw EListError(Format("AttributeIndex out of bounds (%d)", {i}));
+    if (i < 0 || i >= groupColumnCount_)
+        throw EListError(Format("AttributeIndex out of bounds (%d)", {i}));
     return table_.Field(i).Name;
 }
 
 std::string TResultSet::GetAttributeText() const {
     std::string text;
     for (int i = 0; i < groupColumnCount_; ++i) {
-        if (i > 0) text += " / ";
+        if (i > 0)
+            text += " / ";
         text += table_.AsString(i);
     }
     return text;
@@ -96,7 +108,8 @@ std::string TResultSet::GetAttributeText() const {
 
 std::optional<double> TResultSet::ReportPercentile(float p) const {
     const std::int64_t total = GetTotalCount();
-    if (total <= 0) return std::nullopt;
+    if (total <= 0)
+        return std::nullopt;
     // The fraction is a single-precision number; the product is formed in double precision.
     const double target = static_cast<double>(p) * static_cast<double>(total);
     const int n = GetClassCount();
@@ -104,23 +117,30 @@ std::optional<double> TResultSet::ReportPercentile(float p) const {
     int c = 0;
     for (; c < n; ++c) {
         cumulative += GetClassFrequency(c);
-        if (static_cast<double>(cumulative) >= target) break;
+        if (static_cast<double>(cumulative) >= target)
+            break;
     }
-    if (c >= n) c = n - 1;
+    if (c >= n)
+        c = n - 1;
     const double value = GetClassLowerBound(c);
     return value < 1e-12 ? 0.0 : value;
 }
 
-void TResultSet::SortDescending() { table_.SetIndexName(kDescendingIndex); }
+void TResultSet::SortDescending() {
+    table_.SetIndexName(kDescendingIndex);
+}
 
 double TResultSet::GetMaxMean() const {
-    if (table_.PhysicalCount() == 0) return -1;
+    if (table_.PhysicalCount() == 0)
+        return -1;
     double result = 0;
     bool any = false;
     for (std::size_t r = 0; r < table_.PhysicalCount(); ++r) {
-        if (table_.IsNull(r, meanField_)) continue;
+        if (table_.IsNull(r, meanField_))
+            continue;
         const double mean = table_.AsFloat(r, meanField_);
-        if (!any || mean > result) result = mean;
+        if (!any || mean > result)
+            result = mean;
         any = true;
     }
     return any ? result : 0.0;
@@ -133,7 +153,8 @@ std::optional<double> TResultSet::CumulativeMarker(float p) {
     std::int64_t total = 0;
     std::optional<std::size_t> boundsRow;
     for (table_.First(); !table_.Eof(); table_.Next()) {
-        if (!boundsRow) boundsRow = table_.CurrentRow();
+        if (!boundsRow)
+            boundsRow = table_.CurrentRow();
         for (int c = 0; c < n; ++c) {
             const std::int64_t f = table_.AsInteger(firstClassField_ + c);
             totals[static_cast<std::size_t>(c)] += f;
@@ -141,15 +162,18 @@ std::optional<double> TResultSet::CumulativeMarker(float p) {
         }
     }
     table_.RestoreState(state);
-    if (total <= 0) return std::nullopt;
+    if (total <= 0)
+        return std::nullopt;
     const double target = static_cast<double>(p) * static_cast<double>(total);
     std::int64_t cumulative = 0;
     int c = 0;
     for (; c < n; ++c) {
         cumulative += totals[static_cast<std::size_t>(c)];
-        if (static_cast<double>(cumulative) > target) break;
+        if (static_cast<double>(cumulative) > target)
+            break;
     }
-    if (c >= n) c = n - 1;
+    if (c >= n)
+        c = n - 1;
     // Class bounds of the current row (the rows of one set share them).
     const std::size_t row = table_.HasCurrentRow() ? table_.CurrentRow() : *boundsRow;
     const double max = table_.AsFloat(row, meanField_ + 2);
@@ -159,7 +183,8 @@ std::optional<double> TResultSet::CumulativeMarker(float p) {
 
 void TResultSet::BuildGeoTable() {
     geoTable_.Clear();
-    if (request_.GeoColumn.empty()) return;
+    if (request_.GeoColumn.empty())
+        return;
     const int geoField = table_.FieldIndex(request_.GeoColumn);
     const int xField = table_.FindField("x");
     const int yField = table_.FindField("y");
@@ -175,14 +200,17 @@ void TResultSet::BuildGeoTable() {
             geoTable_.SetString(g, gUnit, key);
             geoTable_.SetInteger(g, gCount, 0);
             geoTable_.SetFloat(g, gValues, 0.0);
-            if (xField >= 0 && !table_.IsNull(xField)) geoTable_.SetInteger(g, gX, table_.AsInteger(xField));
-            if (yField >= 0 && !table_.IsNull(yField)) geoTable_.SetInteger(g, gY, table_.AsInteger(yField));
+            if (xField >= 0 && !table_.IsNull(xField))
+                geoTable_.SetInteger(g, gX, table_.AsInteger(xField));
+            if (yField >= 0 && !table_.IsNull(yField))
+                geoTable_.SetInteger(g, gY, table_.AsInteger(yField));
             it = rows.emplace(key, g).first;
         }
         const std::size_t g = it->second;
         const std::int64_t n = countField >= 0 ? table_.AsInteger(countField) : 0;
         const std::int64_t count = geoTable_.AsInteger(g, gCount) + n;
-        const double values = geoTable_.AsFloat(g, gValues) + table_.AsFloat(meanField_) * static_cast<double>(n);
+        const double values =
+            geoTable_.AsFloat(g, gValues) + table_.AsFloat(meanField_) * static_cast<double>(n);
         geoTable_.SetInteger(g, gCount, count);
         geoTable_.SetFloat(g, gValues, values);
         // A unit without any record has no mean: it stays NULL and reads as "no data".
@@ -197,12 +225,17 @@ void TResultSet::BuildGeoTable() {
     geoTable_.First();
 }
 
-void TResultSet::SaveState() { savedState_ = table_.SaveState(); }
+void TResultSet::SaveState() {
+    savedState_ = table_.SaveState();
+}
 
-void TResultSet::RestoreState() { table_.RestoreState(savedState_); }
+void TResultSet::RestoreState() {
+    table_.RestoreState(savedState_);
+}
 
 std::string TResultSet::TranslateValue(const std::string& column, const std::string& value) const {
-    if (!request_.GeoTranslator) return value;
+    if (!request_.GeoTranslator)
+        return value;
     return request_.GeoTranslator->Translate(column, value);
 }
 

@@ -15,7 +15,7 @@ namespace mivo::studio {
 
 /// A number of classes or of group-by columns beyond what a result set can hold.
 class ERangeError : public EMivoError {
-public:
+  public:
     using EMivoError::EMivoError;
 };
 
@@ -39,7 +39,7 @@ inline constexpr std::array<float, 7> kReportFractions = {0.05f, 0.1f, 0.25f, 0.
 /// max, class width and the frequencies of N equal-width classes; plus a geo table for maps.
 /// Operations "of a row" read the result table's current row.
 class TResultSet {
-public:
+  public:
     static constexpr int kMaxClasses = 1000;
     static constexpr int kMaxGroupColumns = 255;
     static constexpr const char* kDescendingIndex = "DescendingIndex";
@@ -96,7 +96,7 @@ public:
     /// column's level is not translated).
     std::string TranslateValue(const std::string& column, const std::string& value) const;
 
-private:
+  private:
     TMemTable table_;
     TMemTable geoTable_;
     TRequestData request_;

@@ -24,7 +24,8 @@ void TSettings::Register(int number, const std::string& section, const std::stri
 
 std::pair<std::string, std::string> TSettings::Locate(int number) const {
     const auto it = registered_.find(number);
-    if (it != registered_.end()) return it->second;
+    if (it != registered_.end())
+        return it->second;
     return {"other settings", Format("variable_%d", {number})};
 }
 
@@ -44,9 +45,11 @@ std::string TSettings::ReadValue(const std::string& section, const std::string& 
 
 std::string TSettings::ShapeFile(const std::string& level) const {
     const std::string value = ReadIniValue(fileName_, "ShapeFiles", level, "");
-    if (value.empty()) return "* undefined *";
+    if (value.empty())
+        return "* undefined *";
     std::string path = NormalizeConfiguredPath(value);
-    if (!FileExists(path) && !IsAbsolutePath(path)) path = ProgramFolder() + path;
+    if (!FileExists(path) && !IsAbsolutePath(path))
+        path = ProgramFolder() + path;
     return ExpandFileName(path);
 }
 
@@ -70,7 +73,8 @@ TSettings& GetSettings() {
     auto& instance = SettingsInstance();
     if (!instance) {
         const std::string& overridden = SettingsFileOverride();
-        instance = std::make_unique<TSettings>(overridden.empty() ? ProgramFolder() + "MivoStudio.ini" : overridden);
+        instance =
+            std::make_unique<TSettings>(overridden.empty() ? ProgramFolder() + "MivoStudio.ini" : overridden);
     }
     return *instance;
 }

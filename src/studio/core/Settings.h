@@ -9,7 +9,7 @@ namespace mivo::studio {
 /// section and a key; an unregistered number reads section "other settings", key "variable_<n>".
 /// Absent values read as empty text.
 class TSettings {
-public:
+  public:
     static constexpr int DatabaseName = 100;
     static constexpr int GridCaption = 101;
     static constexpr int ReportFormatValue = 200;
@@ -33,7 +33,7 @@ public:
     /// The shape file's column holding the level's codes ([NUTS-Columns]); "* undefined *" when absent.
     std::string NutsColumn(const std::string& level) const;
 
-private:
+  private:
     std::pair<std::string, std::string> Locate(int number) const;
     std::string fileName_;
     std::map<int, std::pair<std::string, std::string>> registered_;

@@ -11,7 +11,7 @@ namespace mivo::studio {
 namespace {
 
 class TSqliteDataSet : public TDataSet {
-public:
+  public:
     TSqliteDataSet(SqliteDatabase& db, std::string sql) : db_(db), sql_(std::move(sql)) {}
 
     void Open() override {
@@ -20,18 +20,23 @@ public:
     }
     bool Eof() const override { return eof_; }
     void Next() override {
-        if (!eof_) eof_ = !statement_->Step();
+        if (!eof_)
+            eof_ = !statement_->Step();
     }
     int FieldCount() const override { return statement_ ? statement_->ColumnCount() : 0; }
     std::string FieldName(int index) const override { return statement_->ColumnName(index); }
-    int FindField(std::string_view name) const override { return statement_ ? statement_->FindColumn(name) : -1; }
+    int FindField(std::string_view name) const override {
+        return statement_ ? statement_->FindColumn(name) : -1;
+    }
     bool IsNull(int index) const override { return eof_ || statement_->IsNull(index); }
-    std::string AsString(int index) const override { return eof_ ? std::string() : statement_->GetText(index); }
+    std::string AsString(int index) const override {
+        return eof_ ? std::string() : statement_->GetText(index);
+    }
     double AsFloat(int index) const override { return eof_ ? 0.0 : statement_->GetDouble(index); }
     std::int64_t AsInteger(int index) const override { return eof_ ? 0 : statement_->GetInt64(index); }
     const std::string& Sql() const override { return sql_; }
 
-private:
+  private:
     SqliteDatabase& db_;
     std::string sql_;
     std::optional<SqliteStatement> statement_;

@@ -21,7 +21,8 @@ std::string CaptionOf(std::string_view line) {
 
 int IndexOfName(const TStrings& list, std::string_view name) {
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (SameText(NameOf(list[i]), name)) return static_cast<int>(i);
+        if (SameText(NameOf(list[i]), name))
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -48,12 +49,14 @@ TStrings SplitLines(std::string_view text) {
         if (c == '\r' || c == '\n') {
             lines.push_back(current);
             current.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
         } else {
             current += c;
         }
     }
-    if (!current.empty()) lines.push_back(current);
+    if (!current.empty())
+        lines.push_back(current);
     return lines;
 }
 

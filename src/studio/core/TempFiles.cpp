@@ -15,7 +15,7 @@ namespace mivo::studio {
 namespace {
 
 class TempFileRegistry {
-public:
+  public:
     ~TempFileRegistry() { RemoveAll(); }
     void Add(const std::string& path) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -30,7 +30,7 @@ public:
         files_.clear();
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::vector<std::string> files_;
 };
@@ -46,11 +46,13 @@ std::string NewTempFileName(const std::string& ext) {
     TempFileRegistry& registry = Registry();
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-    if (ec) throw EFileError("No temporary folder: " + ec.message());
+    if (ec)
+        throw EFileError("No temporary folder: " + ec.message());
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string pattern = (folder / "_XXXXXX").string();
         const int fd = ::mkstemp(pattern.data());
-        if (fd < 0) throw EFileError(Format("Cannot create a temporary file in \"%s\"", {folder.string()}));
+        if (fd < 0)
+            throw EFileError(Format("Cannot create a temporary file in \"%s\"", {folder.string()}));
         ::close(fd);
         std::filesystem::path target(pattern);
         target.replace_extension(ext);
@@ -69,6 +71,8 @@ std::string NewTempFileName(const std::string& ext) {
     throw EFileError(Format("Cannot create a temporary file in \"%s\"", {folder.string()}));
 }
 
-void RemoveTempFiles() { Registry().RemoveAll(); }
+void RemoveTempFiles() {
+    Registry().RemoveAll();
+}
 
 }  // namespace mivo::studio

@@ -9,18 +9,23 @@ namespace mivo::studio {
 namespace {
 
 int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
-bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool IsBlank(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 struct ParsedTag {
     std::string Name;
     std::vector<std::pair<std::string, std::string>> RawParams;  // values still encoded
-    std::size_t End = 0;                                          // position after ">"
+    std::size_t End = 0;                                         // position after ">"
     bool Complete = false;
 };
 
@@ -28,26 +33,33 @@ struct ParsedTag {
 ParsedTag ParseTag(std::string_view text, std::size_t start) {
     ParsedTag tag;
     std::size_t i = start + 2;
-    while (i < text.size() && !IsBlank(text[i]) && text[i] != '>') tag.Name += text[i++];
+    while (i < text.size() && !IsBlank(text[i]) && text[i] != '>')
+        tag.Name += text[i++];
     for (;;) {
-        while (i < text.size() && IsBlank(text[i])) ++i;
-        if (i >= text.size()) return tag;
+        while (i < text.size() && IsBlank(text[i]))
+            ++i;
+        if (i >= text.size())
+            return tag;
         if (text[i] == '>') {
             tag.End = i + 1;
             tag.Complete = true;
             return tag;
         }
         std::string name, value;
-        while (i < text.size() && text[i] != '=' && text[i] != '>' && !IsBlank(text[i])) name += text[i++];
+        while (i < text.size() && text[i] != '=' && text[i] != '>' && !IsBlank(text[i]))
+            name += text[i++];
         if (i < text.size() && text[i] == '=') {
             ++i;
             if (i < text.size() && (text[i] == '"' || text[i] == '\'')) {
                 const char quote = text[i++];
-                while (i < text.size() && text[i] != quote) value += text[i++];
-                if (i >= text.size()) return tag;
+                while (i < text.size() && text[i] != quote)
+                    value += text[i++];
+                if (i >= text.size())
+                    return tag;
                 ++i;
             } else {
-                while (i < text.size() && text[i] != '>' && !IsBlank(text[i])) value += text[i++];
+                while (i < text.size() && text[i] != '>' && !IsBlank(text[i]))
+                    value += text[i++];
             }
         }
         tag.RawParams.emplace_back(std::move(name), std::move(value));
@@ -104,7 +116,8 @@ std::string TTemplateEngine::Produce(std::string_view templateText, const TagHan
         }
         try {
             TStrings params;
-            for (const auto& [name, value] : tag.RawParams) params.push_back(name + "=" + UrlDecode(value));
+            for (const auto& [name, value] : tag.RawParams)
+                params.push_back(name + "=" + UrlDecode(value));
             out += handler(tag.Name, params);
         } catch (const std::exception& e) {
             out += e.what();

@@ -11,7 +11,7 @@ namespace mivo::studio {
 
 /// A broken "%XX" escape in a tag parameter.
 class EUrlDecode : public EMivoError {
-public:
+  public:
     using EMivoError::EMivoError;
 };
 
@@ -19,7 +19,7 @@ public:
 /// them, everything else copied. Parameter values may be enclosed in double or single quotes (the
 /// quotes are removed) and are URL-decoded ("%%" a percent sign, "+" a blank, "%XX" a byte).
 class TTemplateEngine {
-public:
+  public:
     /// Text of one tag from its name and its parameters (entries name=value, in order).
     using TagHandler = std::function<std::string(const std::string& tag, const TStrings& params)>;
 
