@@ -2,6 +2,8 @@
 // classes over a result database of at least a million rows, counted in one pass and with one query
 // per group, next to the sqlite3 command-line program computing the same grouped statistics
 // (max, count, mean per group and the per-group class counts) on the same file.
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,14 @@ namespace {
 
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// CPU seconds (user + system) of this process, or of its finished children.
+double CpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 void Fill(const std::string& path, long rows) {
@@ -77,9 +87,11 @@ int main(int argc, char** argv) {
     TAggregatorProxy proxy(path);
     std::cout << "open the database (proxy):              " << Seconds(start) << " s\n";
     start = Clock::now();
+    double cpu = CpuSeconds(RUSAGE_SELF);
     TResultSet& onePass = proxy.GetResultSet("groundwater", groupBy, 240, {});
     const double onePassSeconds = Seconds(start);
-    std::cout << "result set, 240 classes, 20 groups:     " << onePassSeconds
+    const double onePassCpu = CpuSeconds(RUSAGE_SELF) - cpu;
+    std::cout << "result set, 240 classes, 20 groups:     " << onePassSeconds << " s, cpu " << onePassCpu
               << " s (classes counted in one pass, " << onePass.GetTable().RecordCount() << " groups)\n";
     start = Clock::now();
     proxy.GetResultSet("groundwater", groupBy, 240, {});
@@ -87,8 +99,10 @@ int main(int argc, char** argv) {
 
     TAggregatorProxy perGroupProxy(perGroupPath);
     start = Clock::now();
+    cpu = CpuSeconds(RUSAGE_SELF);
     TResultSet& perGroup = perGroupProxy.GetResultSet("groundwater", groupBy, 240, {});
-    std::cout << "result set, one class query per group:  " << Seconds(start) << " s\n";
+    std::cout << "result set, one class query per group:  " << Seconds(start) << " s, cpu "
+              << CpuSeconds(RUSAGE_SELF) - cpu << " s\n";
     if (SumOfCounts(onePass) != SumOfCounts(perGroup)) {
         std::cerr << "one-pass and per-group class counts differ\n";
         return 1;
@@ -110,13 +124,17 @@ int main(int argc, char** argv) {
     const std::string command =
         "sqlite3 '" + path + "' < '" + sqlFile + "' > '" + (folder / "grouped.out").string() + "'";
     start = Clock::now();
+    cpu = CpuSeconds(RUSAGE_CHILDREN);
     const int rc = std::system(command.c_str());
     const double cliSeconds = Seconds(start);
+    const double cliCpu = CpuSeconds(RUSAGE_CHILDREN) - cpu;
     if (rc != 0) {
         std::cout << "sqlite3 command-line program:           not available (exit " << rc << ")\n";
     } else {
-        std::cout << "sqlite3 CLI, same grouped statistics:   " << cliSeconds << " s\n";
-        std::cout << "ratio explorer / sqlite3:               " << onePassSeconds / cliSeconds << "\n";
+        std::cout << "sqlite3 CLI, same grouped statistics:   " << cliSeconds << " s, cpu " << cliCpu
+                  << " s\n";
+        std::cout << "ratio explorer / sqlite3:               " << onePassSeconds / cliSeconds << " (cpu "
+                  << onePassCpu / cliCpu << ")\n";
     }
     std::filesystem::remove(perGroupPath);
     std::filesystem::remove(path);
