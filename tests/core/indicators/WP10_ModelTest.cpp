@@ -189,8 +189,9 @@ TEST_F(WP10Test, ApplicabilityTable) {
         Run(MakeRecord(c.method, c.events, 7));
         EXPECT_EQ(Statuses(), c.statuses) << c.name;
         for (int i = 0; i < S::SlotCount; ++i) {
-            if (c.statuses[i] >= 3)
+            if (c.statuses[i] >= 3) {
                 EXPECT_EQ(model->GetValue(static_cast<S>(i)), 0.0) << c.name << " " << i;
+            }
         }
     }
     // ST has no POEM record: the open-field bystanders miss it.
