@@ -104,6 +104,7 @@ TEST(ResultSet, GeoTableWeighsMeansByCountsAndLeavesUnitsWithoutRecordsWithoutMe
     ASSERT_TRUE(geo.FindKey("geo", "NL2"));
     EXPECT_EQ(geo.AsInteger(geo.FieldIndex("count")), 0);
     EXPECT_TRUE(geo.IsNull(geo.FieldIndex("mean")));
+    EXPECT_FALSE(geo.FindKey("geo", "NL9"));
     EXPECT_DOUBLE_EQ(set.GetMaxMean(), 4.0);
 }
 

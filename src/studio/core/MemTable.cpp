@@ -392,6 +392,8 @@ void TMemTable::EnsureOrder() const {
         }
     }
     orderDirty_ = false;
+    keyField_.clear();
+    keyPositions_.clear();
     position_ = order_.size();
     if (current_) {
         const auto it = std::find(order_.begin(), order_.end(), *current_);
@@ -455,6 +457,21 @@ bool TMemTable::FindKey(const std::string& indexName, const std::string& key) {
         throw EMivoError(Format("Index '%s' not found", {indexName}));
     const Column& col = Col(FieldIndex(it->Field));
     EnsureOrder();
+    if (col.Def.Type == TFieldType::String) {
+        // Maps look a unit up per shape record: a hash of the keys keeps that linear overall.
+        if (keyField_ != it->Field) {
+            keyPositions_.clear();
+            for (std::size_t p = 0; p < order_.size(); ++p) {
+                if (!col.Nulls[order_[p]]) keyPositions_.emplace(col.Texts[order_[p]], p);
+            }
+            keyField_ = it->Field;
+        }
+        const auto found = keyPositions_.find(key);
+        if (found == keyPositions_.end()) return false;
+        position_ = found->second;
+        current_ = order_[position_];
+        return true;
+    }
     for (std::size_t p = 0; p < order_.size(); ++p) {
         if (CompareKeyText(col, order_[p], key) == 0) {
             position_ = p;

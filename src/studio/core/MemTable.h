@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/Error.h"
@@ -147,6 +148,9 @@ class TMemTable {
     mutable std::vector<std::size_t> order_;      // visible rows in cursor order
     mutable std::size_t position_ = 0;            // index into order_
     mutable std::optional<std::size_t> current_;  // physical row the cursor stands on
+    // Positions in order_ of the text keys of one field, for FindKey; rebuilt with the order.
+    mutable std::unordered_map<std::string, std::size_t> keyPositions_;
+    mutable std::string keyField_;
 };
 
 }  // namespace mivo::studio
