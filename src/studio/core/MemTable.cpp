@@ -462,12 +462,14 @@ bool TMemTable::FindKey(const std::string& indexName, const std::string& key) {
         if (keyField_ != it->Field) {
             keyPositions_.clear();
             for (std::size_t p = 0; p < order_.size(); ++p) {
-                if (!col.Nulls[order_[p]]) keyPositions_.emplace(col.Texts[order_[p]], p);
+                if (!col.Nulls[order_[p]])
+                    keyPositions_.emplace(col.Texts[order_[p]], p);
             }
             keyField_ = it->Field;
         }
         const auto found = keyPositions_.find(key);
-        if (found == keyPositions_.end()) return false;
+        if (found == keyPositions_.end())
+            return false;
         position_ = found->second;
         current_ = order_[position_];
         return true;
