@@ -21,7 +21,8 @@ void TReportGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setFont(option.font);
     const bool left = TReportGrid::IsLeftAligned(index.column(), index.row());
     const QString text = index.data(Qt::DisplayRole).toString();
-    painter->drawText(TextRect(option.rect, left), (left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop, text);
+    painter->drawText(TextRect(option.rect, left), (left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop,
+                      text);
     painter->restore();
 }
 

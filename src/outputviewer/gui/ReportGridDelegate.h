@@ -13,7 +13,8 @@ class TReportGridDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
     /// Where the text of a cell goes inside the cell rectangle.
     static QRect TextRect(const QRect& cell, bool leftAligned);

@@ -26,8 +26,9 @@ QVariant TReportGridModel::data(const QModelIndex& index, int role) const {
         return QString::fromStdString(text);
     }
     if (role == Qt::TextAlignmentRole)
-        return TReportGrid::IsLeftAligned(index.column(), index.row()) ? QVariant(Qt::AlignLeft | Qt::AlignTop)
-                                                                       : QVariant(Qt::AlignRight | Qt::AlignTop);
+        return TReportGrid::IsLeftAligned(index.column(), index.row())
+                   ? QVariant(Qt::AlignLeft | Qt::AlignTop)
+                   : QVariant(Qt::AlignRight | Qt::AlignTop);
     return {};
 }
 

@@ -36,14 +36,16 @@ void TViewerProgressWindow::Show(const TProgressInfo& info) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return;
     }
-    QMetaObject::invokeMethod(this, [this, info] { Apply(info); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, info] { Apply(info); }, Qt::QueuedConnection);
 }
 
 void TViewerProgressWindow::Hide() {
     if (OnInterfaceThread())
         Destroy();
     else
-        QMetaObject::invokeMethod(this, [this] { Destroy(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Destroy(); }, Qt::QueuedConnection);
 }
 
 void TViewerProgressWindow::Apply(const TProgressInfo& info) {
@@ -80,7 +82,8 @@ void TViewerProgressWindow::RunInBackground(const std::function<void()>& job) {
         } catch (...) {
             error = std::current_exception();
         }
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
     loop.exec();
     worker.join();

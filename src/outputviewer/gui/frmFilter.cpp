@@ -10,15 +10,18 @@
 namespace mivo {
 
 namespace {
-const TFilterOperator kOperators[] = {TFilterOperator::Equal,        TFilterOperator::NotEqual,
-                                      TFilterOperator::Less,         TFilterOperator::LessOrEqual,
-                                      TFilterOperator::Greater,      TFilterOperator::GreaterOrEqual,
-                                      TFilterOperator::Contains,     TFilterOperator::StartsWith,
-                                      TFilterOperator::IsBlank,      TFilterOperator::IsNotBlank};
+const TFilterOperator kOperators[] = {TFilterOperator::Equal,    TFilterOperator::NotEqual,
+                                      TFilterOperator::Less,     TFilterOperator::LessOrEqual,
+                                      TFilterOperator::Greater,  TFilterOperator::GreaterOrEqual,
+                                      TFilterOperator::Contains, TFilterOperator::StartsWith,
+                                      TFilterOperator::IsBlank,  TFilterOperator::IsNotBlank};
 }
 
 TfrmFilter::TfrmFilter(const TValuesTableQuery& query, int initialColumn, QWidget* parent)
-    : QDialog(parent), cmbField_(new QComboBox(this)), cmbOperator_(new QComboBox(this)), edtValue_(new QLineEdit(this)) {
+    : QDialog(parent),
+      cmbField_(new QComboBox(this)),
+      cmbOperator_(new QComboBox(this)),
+      edtValue_(new QLineEdit(this)) {
     setWindowTitle(QStringLiteral("Custom Filter"));
     setObjectName(QStringLiteral("frmFilter"));
     cmbField_->setObjectName(QStringLiteral("cmbFilterField"));

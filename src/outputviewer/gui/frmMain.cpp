@@ -103,8 +103,8 @@ TfrmMain::TfrmMain(std::unique_ptr<TViewerSession> session, QWidget* parent)
     pages_->setCurrentWidget(tabPreview_);
     SetMetaPanelShown(false);
     btnShowMeta_->setText(QStringLiteral("Show Meta information"));
-    memMetaData_->setPlainText(Q(session_->MetaDataPanelLines().empty() ? std::string()
-                                                                         : session_->MetaDataPanelLines().front()));
+    memMetaData_->setPlainText(
+        Q(session_->MetaDataPanelLines().empty() ? std::string() : session_->MetaDataPanelLines().front()));
     setWindowTitle(Q(session_->WindowCaption()));
     resize(1100, 720);
 }
@@ -118,7 +118,8 @@ void TfrmMain::CreateActions() {
     actReportView_ = MakeAction(this, "actReportView", "Report View", "Show report page");
     actOpenLastOutput_ =
         MakeAction(this, "actOpenLastOutput", "Open Last Output", "Open last output file produced by Mivo");
-    actOpenOutputFile_ = MakeAction(this, "actOpenOutputFile", "Open Output File", "Open any Mivo output file");
+    actOpenOutputFile_ =
+        MakeAction(this, "actOpenOutputFile", "Open Output File", "Open any Mivo output file");
     actStartMivoStudio_ = MakeAction(this, "actStartMivoStudio", "Start MivoStudio",
                                      "Start MivoStudio and export current data to MivoStudio database");
     actSaveToMivoStudio_ = MakeAction(this, "actSaveToMivoStudio", "Save to MivoStudio", "");
@@ -126,9 +127,10 @@ void TfrmMain::CreateActions() {
     actExit_ = MakeAction(this, "actExit", "Exit", "Exit MivoOutputViewer");
     actAbout_ = MakeAction(this, "actAbout", "About", "");
     actOpenOutputFolder_ = MakeAction(this, "actOpenOutputFolder", "Open Output Folder", "");
-    actOpenCsvFile_ = MakeAction(this, "actOpenCsvFile", "Open CSV File in Associated Application",
-                                 "This will open the selected file in the application that Windows has associated "
-                                 "with it. Usually a text editor or MS Excel but  configuration dependent.");
+    actOpenCsvFile_ =
+        MakeAction(this, "actOpenCsvFile", "Open CSV File in Associated Application",
+                   "This will open the selected file in the application that Windows has associated "
+                   "with it. Usually a text editor or MS Excel but  configuration dependent.");
     actLoadLastImportedDb_ = MakeAction(this, "actLoadLastImportedDb", "Load Last Imported DB",
                                         "Opens the last db that was stored to temp file");
     actGetOfficeVersion_ = MakeAction(this, "actGetOfficeVersion", "Get MS Office Version", "");
@@ -161,10 +163,12 @@ void TfrmMain::CreateActions() {
     connect(actExit_, &QAction::triggered, this, &QWidget::close);
     connect(actAbout_, &QAction::triggered, this, [this] { AboutActionExecute(); });
     connect(actOpenOutputFolder_, &QAction::triggered, this, [this] { session_->OpenOutputFolder(); });
-    connect(actOpenCsvFile_, &QAction::triggered, this, [this] { session_->OpenCsvInAssociatedApplication(); });
+    connect(actOpenCsvFile_, &QAction::triggered, this,
+            [this] { session_->OpenCsvInAssociatedApplication(); });
     connect(actLoadLastImportedDb_, &QAction::triggered, this, [this] { LoadLastImportedDbActionExecute(); });
     connect(actGetOfficeVersion_, &QAction::triggered, this, [] {
-        GetPlatform().MessageDlg(TViewerSession::OfficeVersionText(), TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+        GetPlatform().MessageDlg(TViewerSession::OfficeVersionText(), TMsgDlgType::mtWarning,
+                                 {TMsgDlgBtn::mbOK});
     });
 }
 
@@ -303,7 +307,8 @@ QWidget* TfrmMain::CreatePreviewPage() {
     };
     connect(btnShowMeta_, &QPushButton::clicked, this,
             [this] { SetMetaPanelShown(memMetaData_->maximumHeight() == 0); });
-    connect(cmbFieldList_, &QComboBox::activated, this, [this](int) { JumpToField(cmbFieldList_->currentText()); });
+    connect(cmbFieldList_, &QComboBox::activated, this,
+            [this](int) { JumpToField(cmbFieldList_->currentText()); });
     connect(cmbGroupBy_, &QComboBox::activated, this, [this](int index) { GroupByColumn(index - 1); });
     connect(btnFilter, &QPushButton::clicked, this, [openFilter] { openFilter(-1); });
     connect(btnCustomize, &QPushButton::clicked, this, [openFilter] { openFilter(-1); });
@@ -392,7 +397,8 @@ QWidget* TfrmMain::CreateReportPage() {
 
 void TfrmMain::AppendLog(const std::string& line) {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, line] { AppendLog(line); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, line] { AppendLog(line); }, Qt::QueuedConnection);
         return;
     }
     memLog_->appendPlainText(Q(line));
@@ -419,7 +425,8 @@ bool TfrmMain::RunJob(const std::function<void()>& job, bool background) {
 void TfrmMain::SetMetaPanelShown(bool shown) {
     memMetaData_->setFixedHeight(shown ? kMetaPanelHeight : 0);
     memMetaData_->setVisible(shown);
-    btnShowMeta_->setText(shown ? QStringLiteral("Hide Meta Information") : QStringLiteral("Show Meta Information"));
+    btnShowMeta_->setText(shown ? QStringLiteral("Hide Meta Information")
+                                : QStringLiteral("Show Meta Information"));
 }
 
 void TfrmMain::RefreshTexts() {
@@ -563,11 +570,12 @@ void TfrmMain::ApplyQuery(const TValuesTableQuery& query, bool filterChanged) {
     auto* header = grdValues_->horizontalHeader();
     header->setSortIndicatorShown(query.SortColumn() >= 0);
     if (query.SortColumn() >= 0)
-        header->setSortIndicator(query.SortColumn(), query.SortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+        header->setSortIndicator(query.SortColumn(),
+                                 query.SortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
     cmbGroupBy_->setCurrentIndex(query.GroupColumn() + 1);
     if (filterChanged)
-        lblFileInfo_->setText(Q(TViewerSession::RecordCounterText(model_->MatchCount(), session_->RecordCount(),
-                                                                   model_->columnCount())));
+        lblFileInfo_->setText(Q(TViewerSession::RecordCounterText(
+            model_->MatchCount(), session_->RecordCount(), model_->columnCount())));
 }
 
 void TfrmMain::UpdateFilterBar() {
@@ -583,7 +591,8 @@ void TfrmMain::UpdateSpans() {
     if (!index || !index->Grouped() || index->Groups().size() > static_cast<std::size_t>(kMaxGroupSpans))
         return;
     for (std::size_t g = 0; g < index->Groups().size(); ++g)
-        grdValues_->setSpan(static_cast<int>(index->HeaderViewRow(static_cast<int>(g))), 0, 1, model_->columnCount());
+        grdValues_->setSpan(static_cast<int>(index->HeaderViewRow(static_cast<int>(g))), 0, 1,
+                            model_->columnCount());
 }
 
 void TfrmMain::RestoreColumns() {
@@ -661,13 +670,16 @@ void TfrmMain::ShowHeaderMenu(const QPoint& pos) {
     const int column = grdValues_->horizontalHeader()->logicalIndexAt(pos);
     QMenu menu(this);
     if (column >= 0) {
-        menu.addAction(QStringLiteral("Sort Ascending"), this, [this, column] { SortByColumn(column, true); });
-        menu.addAction(QStringLiteral("Sort Descending"), this, [this, column] { SortByColumn(column, false); });
+        menu.addAction(QStringLiteral("Sort Ascending"), this,
+                       [this, column] { SortByColumn(column, true); });
+        menu.addAction(QStringLiteral("Sort Descending"), this,
+                       [this, column] { SortByColumn(column, false); });
     }
     menu.addAction(QStringLiteral("Clear Sorting"), this, [this] { SortByColumn(-1, true); });
     menu.addSeparator();
     if (column >= 0)
-        menu.addAction(QStringLiteral("Group By This Column"), this, [this, column] { GroupByColumn(column); });
+        menu.addAction(QStringLiteral("Group By This Column"), this,
+                       [this, column] { GroupByColumn(column); });
     menu.addAction(QStringLiteral("Ungroup"), this, [this] { GroupByColumn(-1); });
     menu.addSeparator();
     menu.addAction(QStringLiteral("Filter..."), this, [this, column] {
@@ -678,7 +690,8 @@ void TfrmMain::ShowHeaderMenu(const QPoint& pos) {
     menu.addAction(QStringLiteral("Clear Filter"), this, [this] { ClearFilter(); });
     menu.addSeparator();
     if (column >= 0)
-        menu.addAction(QStringLiteral("Hide This Column"), this, [this, column] { SetColumnHidden(column, true); });
+        menu.addAction(QStringLiteral("Hide This Column"), this,
+                       [this, column] { SetColumnHidden(column, true); });
     QMenu* columnsMenu = menu.addMenu(QStringLiteral("Columns"));
     const auto& columns = model_->Query().Columns();
     for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
@@ -745,7 +758,8 @@ TViewerSession::TFileNameChooser MakeSaveDialog(QWidget* parent) {
 }  // namespace
 
 void TfrmMain::SaveReportClick() {
-    const std::string compound = cmbCompounds_->currentIndex() >= 0 ? cmbCompounds_->currentText().toStdString() : "";
+    const std::string compound =
+        cmbCompounds_->currentIndex() >= 0 ? cmbCompounds_->currentText().toStdString() : "";
     const auto chooser = saveChooser_ ? saveChooser_ : MakeSaveDialog(this);
     RunJob([&] { session_->SaveReport(compound, chooser, progress_); }, false);
 }

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     {
         mivo::TfrmMain window(mivo::TViewerSession::Start(mivo::ProgramFolder(), arguments));
         platform.SetDialogParent(&window);
-        QObject::connect(&instance, &mivo::TSingleInstance::ActivationRequested, &window, &mivo::TfrmMain::BringToFront);
+        QObject::connect(&instance, &mivo::TSingleInstance::ActivationRequested, &window,
+                         &mivo::TfrmMain::BringToFront);
         window.show();
         result = QApplication::exec();
         platform.SetDialogParent(nullptr);
