@@ -111,6 +111,17 @@ TEST(ReportBuilder, AFailingFormatBecomesTheTagText) {
     EXPECT_GT(html.size(), 16u);  // the conversion message of "%d" with a number
 }
 
+TEST(ReportBuilder, TemplateFileFromTheSettingsOrTheBuiltInOne) {
+    ReportFixture fx;
+    TempDir dir;
+    TReportFormats formats = kHtmlFormats;
+    formats.Template = dir.Write("own.htm", "<p><#Title> per <#GroupByCommaList></p>");
+    TReportDocument doc(fx.Set(), formats, '.');
+    EXPECT_EQ(ReadFile(doc.Refresh().substr(7)), "<p>Groundwater per region,  NUTS1, year</p>");
+    formats.Template = dir.File("missing.htm");
+    EXPECT_EQ(TReportBuilder(formats).HtmlTemplate(), TReportBuilder::BuiltInHtmlTemplate());
+}
+
 TEST(ReportDocument, SavingByExtension) {
     ReportFixture fx;
     TempDir dir;
