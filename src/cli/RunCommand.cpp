@@ -1,0 +1,195 @@
+// mivo run: opens a project, activates a case and runs it, as the calculation screen does.
+#include <CLI/CLI.hpp>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+#include "cli/CommandRegistry.h"
+#include "cli/Installation.h"
+#include "common/FileUtils.h"
+#include "common/Format.h"
+#include "common/Platform.h"
+#include "common/TextUtils.h"
+#include "core/engine/CaseCalculator.h"
+#include "core/engine/CaseRun.h"
+#include "core/framework/AspectIntf.h"
+#include "core/framework/IntfIndexedCollection.h"
+#include "core/project/Project.h"
+#include "core/project/ProjectCase.h"
+#include "core/project/ProjectFacilitator.h"
+#include "core/refdata/entities/AdminRegion.h"
+
+namespace mivo::cli {
+
+namespace {
+
+/// Exit codes of `mivo run`.
+enum RunExit { kRunDone = 0, kRunFailed = 1, kRunNotStarted = 3, kRunAborted = 130 };
+
+std::atomic<bool> interrupted{false};
+
+extern "C" void OnInterrupt(int) {
+    interrupted = true;
+}
+
+struct RunOptions {
+    std::string project;
+    std::string caseName;
+    std::string install;
+    int threads = 0;
+};
+
+Ref<IProjectCase> FindCase(const Ref<IProject>& project, const std::string& name) {
+    auto cases = project->GetCases();
+    for (int i = cases->First(); i <= cases->Last(); ++i) {
+        auto aCase = Supports<IProjectCase>(cases->GetItem(i));
+        auto descriptive = Supports<IDescriptive>(aCase);
+        if (aCase && (name.empty() || (descriptive && SameText(descriptive->GetName(), name))))
+            return aCase;
+    }
+    return nullptr;
+}
+
+// Progress on a terminal: one line redrawn in place; elsewhere one line per region.
+class ProgressPrinter {
+  public:
+    ProgressPrinter() : tty_(isatty(STDOUT_FILENO) != 0) {}
+
+    void Region(int index, int count, const std::string& name) {
+        region_ = Format("region %d of %d: %s", {index, count, name});
+        if (!tty_)
+            std::cout << region_ << std::endl;
+        Draw(true);
+    }
+    void Overall(int percent) { overall_ = percent; }
+    void Tick() { Draw(false); }
+    void Finish() {
+        if (tty_ && drawn_)
+            std::cout << "\n";
+        drawn_ = false;
+    }
+
+  private:
+    void Draw(bool force) {
+        if (!tty_)
+            return;
+        auto now = std::chrono::steady_clock::now();
+        if (!force && now - last_ < std::chrono::milliseconds(200))
+            return;
+        last_ = now;
+        auto calculator = GetCaseCalculator();
+        int detail = calculator->GetPercentage();
+        const int width = 30;
+        int filled = overall_ * width / 100;
+        std::string bar = "[" + std::string(filled, '#') + std::string(width - filled, ' ') + "]";
+        std::string line =
+            Format("\r%s %3d%%  %s, %3d%% of its applications", {bar, overall_, region_, detail});
+        std::cout << line << "\x1b[K" << std::flush;
+        drawn_ = true;
+    }
+
+    bool tty_;
+    bool drawn_ = false;
+    int overall_ = 0;
+    std::string region_;
+    std::chrono::steady_clock::time_point last_{};
+};
+
+int Run(const RunOptions& options) {
+    std::string projectFile = ExpandFileName(options.project);
+    if (!FileExists(projectFile)) {
+        std::cerr << "mivo run: the project file does not exist: " << projectFile << "\n";
+        return kRunFailed;
+    }
+    UseInstallation(options.install, projectFile);
+    auto facilitator = GetProjectFacilitator();
+    auto project = facilitator->OpenProject(projectFile);
+    if (!project) {
+        std::cerr << "mivo run: the project could not be opened: " << projectFile << "\n";
+        return kRunFailed;
+    }
+    auto aCase = FindCase(project, options.caseName);
+    if (!aCase) {
+        std::cerr << "mivo run: "
+                  << (options.caseName.empty() ? "the project has no case"
+                                               : "no case named \"" + options.caseName + "\"")
+                  << "\n";
+        return kRunFailed;
+    }
+    auto caseName = Supports<IDescriptive>(aCase)->GetName();
+    std::cout << "Project: " << projectFile << "\nCase: " << caseName << "\n";
+    aCase->SetActive(true);
+
+    auto calculator = GetCaseCalculator();
+    calculator->SetThreadCount(options.threads);
+
+    TCaseRun run;
+    ProgressPrinter progress;
+    run.OnRegion = [&](int i, int n, const Ref<IAdminRegion>& region) {
+        progress.Region(i, n, region ? region->GetCode() + " " + region->GetName() : std::string("?"));
+    };
+    run.OnOverallProgress = [&](int percent) { progress.Overall(percent); };
+
+    // Ctrl-C stops the run as the Stop button does: rows written so far stay whole, files are closed.
+    ConsolePlatform platform;
+    platform.SetProcessMessagesHook([&] {
+        if (interrupted && !run.StopRequested())
+            run.RequestStop();
+        progress.Tick();
+    });
+    SetPlatform(&platform);
+    auto previous = std::signal(SIGINT, OnInterrupt);
+    TCaseRunResult result;
+    try {
+        result = run.Run();
+    } catch (...) {
+        progress.Finish();
+        std::signal(SIGINT, previous);
+        SetPlatform(nullptr);
+        throw;
+    }
+    progress.Finish();
+    std::signal(SIGINT, previous);
+    SetPlatform(nullptr);
+
+    if (!result.Started)
+        return kRunNotStarted;
+    if (!result.Aborted) {
+        for (const auto& line : result.LogLines)
+            std::cout << line << "\n";
+    }
+    std::cout << Format("%d pairs computed", {result.Pairs}) << "\n";
+    std::cout << "Output file:   " << result.OutputFile << "\n"
+              << "Metadata file: " << result.MetaFile << "\n"
+              << "Log file:      " << result.LogFile << "\n"
+              << "Issues file:   " << result.IssuesFile << "\n";
+    return result.Aborted ? kRunAborted : kRunDone;
+}
+
+}  // namespace
+
+MIVO_REGISTER_COMMAND(run, [](CLI::App& app) {
+    auto options = std::make_shared<RunOptions>();
+    auto* command = app.add_subcommand("run", "Run a case of a project file and write its output files");
+    command->add_option("project", options->project, "Project file (.xml)")->required();
+    command->add_option("--case", options->caseName, "Name of the case to run (default: the first case)");
+    command
+        ->add_option("--threads", options->threads,
+                     "Threads for the grid cell x application pairs (0: all cores)")
+        ->check(CLI::NonNegativeNumber);
+    command->add_option(
+        "--install", options->install,
+        "Installation folder holding Mivo2010.ini (default: the folder above the project's, if it "
+        "holds one, else the program folder)");
+    command->footer(
+        "Exit codes: 0 done, 1 failure, 3 the case is not ready to run (the message says why), 130 stopped "
+        "by Ctrl-C.");
+    command->callback([options] { SetExitCode(Run(*options)); });
+});
+
+}  // namespace mivo::cli

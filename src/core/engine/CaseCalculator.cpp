@@ -1,0 +1,490 @@
+#include "core/engine/CaseCalculator.h"
+
+#include <cmath>
+#include <deque>
+#include <thread>
+
+#include "common/FileUtils.h"
+#include "common/Format.h"
+#include "common/IniFile.h"
+#include "common/Platform.h"
+#include "common/ProgramFolders.h"
+#include "common/TextUtils.h"
+#include "common/Version.h"
+#include "core/engine/DebugManager.h"
+#include "core/engine/PairPool.h"
+#include "core/framework/AspectIntf.h"
+#include "core/framework/IntfIndexedCollection.h"
+#include "core/framework/PersistentIntfCollection.h"
+#include "core/indicators/ModelRunContext.h"
+#include "core/project/DataManagerProjectCase.h"
+#include "core/project/Project.h"
+#include "core/project/ProjectCase.h"
+#include "core/project/ProjectFacilitator.h"
+#include "core/refdata/DataManager.h"
+#include "core/refdata/DomainManager.h"
+#include "core/refdata/QueryObjects.h"
+#include "core/refdata/entities/AdminRegion.h"
+#include "core/refdata/entities/CompoundApplication.h"
+#include "core/refdata/entities/Crop.h"
+#include "core/refdata/entities/CropArea.h"
+#include "core/refdata/entities/GridCell.h"
+
+namespace mivo {
+
+namespace {
+
+const char* const kUnit = "Controller\\CaseEvaluator\\CaseCalculator";
+
+std::string IdOf(const Ref<IInterface>& object) {
+    auto persistent = Supports<IPersistent>(object);
+    return persistent ? persistent->GetID() : std::string();
+}
+
+std::string NameOf(const Ref<IInterface>& object) {
+    auto descriptive = Supports<IDescriptive>(object);
+    return descriptive ? descriptive->GetName() : std::string();
+}
+
+int RoundHalfEven(double value) {
+    return static_cast<int>(std::nearbyint(value));
+}
+
+// One step of the region pass in the order a serial run takes it. Pairs are computed ahead (on the
+// pool); the steps are then played in order, so counters, files and abort points are exactly those
+// of a serial run.
+struct RunEvent {
+    enum class Kind { Application, Pair } kind = Kind::Application;
+    // Application
+    int matched = 0;
+    int applicationId = 0;
+    bool rejected = false;
+    std::string rejectedFields;
+    std::string cropMessage;  // set when the crop changed
+    std::string noCellsLine;  // set when the crop grows in no cell of the region
+    int yearToAdd = 0;        // set when the year changed
+    // Pair
+    size_t job = 0;
+};
+
+}  // namespace
+
+struct TCaseCalculator::Batch {
+    std::vector<RunEvent> events;
+    std::vector<TPairJob> jobs;
+    std::vector<TPairResult> results;
+    std::deque<TApplicationRowTexts> applications;  // stable addresses for the jobs
+    bool stopped = false;
+    std::string regionId;
+    std::string regionName;
+
+    void Clear() {
+        events.clear();
+        jobs.clear();
+        applications.clear();
+    }
+};
+
+TCaseCalculator::TCaseCalculator() = default;
+TCaseCalculator::~TCaseCalculator() = default;
+
+Ref<IProjectCase> TCaseCalculator::GetActiveCase() const {
+    auto facilitator = GetProjectFacilitator();
+    auto project = facilitator ? facilitator->GetActiveProject() : nullptr;
+    return project ? project->GetActiveCase() : nullptr;
+}
+
+void TCaseCalculator::Log(const std::string& message) {
+    TDebugManager& debug = GetDebugManager();
+    if (debug.IsTraced(TIndicatorGroup::Unknown))
+        debug.Log(message, TIndicatorGroup::Unknown);
+}
+
+bool TCaseCalculator::RunsSerially() const {
+    if (forceSerial_)
+        return true;
+    const TDebugSettings& settings = GetDebugManager().Settings();
+    bool modelsTraced = settings.Groups[static_cast<int>(TIndicatorGroup::Terrestrial)] ||
+                        settings.Groups[static_cast<int>(TIndicatorGroup::Aquatic)] ||
+                        settings.Groups[static_cast<int>(TIndicatorGroup::GroundWater)] ||
+                        settings.Groups[static_cast<int>(TIndicatorGroup::Workers)];
+    // Traces of the models only make sense in pair order; stepping halts the models themselves.
+    return modelsTraced && (settings.SaveLog || settings.Stepping);
+}
+
+bool TCaseCalculator::EvaluateCase(const Ref<IProjectCase>& aCase) {
+    const char* tail = " finish case selection before evaluating";
+    std::string error;
+    if (aCase->GetAreas()->GetCount() == 0) {
+        error = std::string("No regions selected in active case,") + tail;
+    } else if (aCase->GetCrops()->GetCount() == 0) {
+        error = std::string("No crops selected in active case,") + tail;
+    } else if (aCase->GetCompounds()->GetCount() == 0) {
+        error = std::string("No active ingredients selected in active case,") + tail;
+    }
+    if (error.empty())
+        return true;
+    GetPlatform().MessageDlg(error, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    return false;
+}
+
+bool TCaseCalculator::InitialiseRun() {
+    Ref<IProjectCase> aCase = GetActiveCase();
+    MIVO_ASSERT_MSG(aCase != nullptr, "No case", kUnit);
+    if (!EvaluateCase(aCase))
+        return false;
+    Ref<IProject> project = GetProjectFacilitator()->GetActiveProject();
+    runCase_ = aCase;
+    aborted_ = false;
+    pairsInRun_ = 0;
+    try {
+        headerPending_ = true;
+        TDataManagerProjectCase(GetDataManager()->GetState()).Save(project);
+        CreateFiles(project, aCase);
+        WriteIniValue(GetProgramFolders().SessionFile, "LastSession", "OutputFileName", outputPath_);
+        WriteMetaData(project, aCase);
+        GetDomainManager()->LoadCaseObjects();
+        PrepareEngine();
+        Reset();
+        return true;
+    } catch (const EInOutError& e) {
+        throw EMivoError(Format("Probably file open by other program, \rfilename: %s\rMessage: %s",
+                                {outputPath_, e.Message()}));
+    } catch (const std::exception& e) {
+        throw ECaseCalculator(Format("Error while initializing the calculation proces. Error message: %s",
+                                     {std::string(e.what())}));
+    }
+}
+
+void TCaseCalculator::CreateFiles(const Ref<IProject>& project, const Ref<IProjectCase>& aCase) {
+    auto period = Supports<IPeriod>(aCase);
+    std::string base =
+        Format("%s_%s_%d_%d", {NameOf(project), NameOf(aCase), period->GetStartYear(), period->GetEndYear()});
+    std::string folder = IncludeTrailingPathDelimiter(aCase->GetCalculationSet()->GetResultDirectory());
+    outputPath_ = folder + ChangeFileExt(base, ".csv");
+    metaPath_ = folder + ChangeFileExt(base, "_meta.txt");
+    logPath_ = GetProgramFolders().LogFile;
+    issuesPath_ = GetProgramFolders().IssuesFile;
+    output_.Create(outputPath_, TRunFile::Kind::Output);
+    meta_.Create(metaPath_, TRunFile::Kind::Output);
+    log_.Create(logPath_, TRunFile::Kind::Log);
+    issues_.Create(issuesPath_, TRunFile::Kind::Log);
+}
+
+void TCaseCalculator::WriteMetaData(const Ref<IProject>& project, const Ref<IProjectCase>& aCase) {
+    auto period = Supports<IPeriod>(aCase);
+    auto set = aCase->GetCalculationSet();
+    meta_.WriteLine("[MIVOSoftware]");
+    meta_.WriteLine(Format("MivoVersion=%s", {GetVersionText()}));
+    meta_.WriteLine("");
+    meta_.WriteLine("[CaseDescription]");
+    meta_.WriteLine(Format("Project=%s", {NameOf(project)}));
+    meta_.WriteLine(Format("Case=%s", {NameOf(aCase)}));
+    meta_.WriteLine("");
+    meta_.WriteLine("[CaseDatabases]");
+    meta_.WriteLine(Format("dbMIVO=%s", {set->GetMivoDbFileName()}));
+    meta_.WriteLine(Format("dbCOMPOUND=%s", {set->GetCompoundDbFileName()}));
+    meta_.WriteLine(Format("dbUSAGE=%s", {set->GetUsageDbFileName()}));
+    meta_.WriteLine("");
+    meta_.WriteLine("[CaseDefinition]");
+    meta_.WriteLine(Format("StartYear=%d", {period->GetStartYear()}));
+    meta_.WriteLine(Format("EndYear=%d", {period->GetEndYear()}));
+    meta_.WriteLine(Format("RegionIDs=%s", {aCase->GetAreaCodes()}));
+    meta_.WriteLine(Format("CompoundIDs=%s", {aCase->GetCompoundIDs()}));
+    meta_.WriteLine(Format("CropIDs=%s", {aCase->GetCropIDs()}));
+    meta_.WriteLine("");
+    // The metadata file is complete now; readers may look at it during the run.
+    meta_.Flush();
+}
+
+void TCaseCalculator::PrepareEngine() {
+    context_ = TModelRunContext::PrepareFromDomainManager(GetDomainManager());
+    int threads = threadCount_ > 0 ? threadCount_ : static_cast<int>(std::thread::hardware_concurrency());
+    if (RunsSerially())
+        threads = 1;
+    auto context = context_;
+    TOutputFormat format = format_;
+    pool_ = std::make_unique<TPairPool>(
+        std::max(1, threads), [context, format] { return std::make_unique<TPairWorker>(context, format); });
+}
+
+void TCaseCalculator::FinaliseRun() {
+    try {
+        pool_.reset();
+        context_.reset();
+        runCase_.reset();
+        aborted_ = false;
+        // Close every file even when one fails; the first failure is reported.
+        std::exception_ptr first;
+        for (TRunFile* file : {&output_, &meta_, &log_, &issues_}) {
+            try {
+                file->Close();
+            } catch (...) {
+                if (!first)
+                    first = std::current_exception();
+            }
+        }
+        SetMessage("Calculating: Finished calculating");
+        if (first)
+            std::rethrow_exception(first);
+    } catch (const std::exception& e) {
+        throw ECaseCalculator(
+            Format("Error while finishing calculation proces. Errormessage: %s", {std::string(e.what())}));
+    }
+}
+
+int TCaseCalculator::CalculateRegion(const Ref<IAdminRegion>& region) {
+    if (!GetActiveCase())
+        return 0;
+    int loaded = 0;
+    try {
+        const std::string regionId = region->GetCode();
+        const std::string regionName = region->GetName();
+        Log(Format("Creating gridcells for region %s", {regionName}));
+        auto period = Supports<IPeriod>(runCase_ ? runCase_ : GetActiveCase());
+        TQueryGridCells query(period->GetStartYear(), regionId, "10K");
+        auto collection = GetDataManager()->Load(query);
+        std::vector<Ref<TGridCell>> cells;
+        if (collection) {
+            auto items = collection->GetItems();
+            for (int i = items->First(); i <= items->Last(); ++i) {
+                if (auto cell = std::dynamic_pointer_cast<TGridCell>(items->GetItem(i)))
+                    cells.push_back(cell);
+                GetPlatform().ProcessMessages();
+            }
+        }
+        loaded = static_cast<int>(cells.size());
+        if (cells.empty()) {
+            issues_.WriteLine(Format("Warning: Region %s \"%s\" has no grid cells defined and was skipped.",
+                                     {regionId, regionName}));
+        } else if (!aborted_) {
+            RegionPass(regionId, regionName, cells);
+        }
+    } catch (const std::exception& e) {
+        NotifySelf();
+        aborted_ = false;
+        throw ECaseCalculator(Format("Error while calculationg. Error message: %s", {std::string(e.what())}));
+    }
+    NotifySelf();
+    aborted_ = false;
+    return loaded;
+}
+
+void TCaseCalculator::RegionPass(const std::string& regionId, const std::string& regionName,
+                                 const std::vector<Ref<TGridCell>>& cells) {
+    Log(Format("Processing region %s (%s)", {regionName, regionId}));
+    const auto& applications = GetDomainManager()->GetApplications();
+    counters_ = TRegionCounters{};
+    counters_.GridCells = static_cast<int>(cells.size());
+    for (const auto& application : applications)
+        if (SameText(application->GetRegionId(), regionId))
+            ++counters_.ApplicationsTotal;
+    Start(counters_.ApplicationsTotal, "");
+
+    // Row texts of the region's cells, made once per region.
+    std::vector<TGridCellRowTexts> cellTexts;
+    cellTexts.reserve(cells.size());
+    for (const auto& cell : cells)
+        cellTexts.push_back(TPairWorker::GridCellTexts(cell, format_));
+
+    struct Selected {
+        size_t cell;
+        const ICropArea* area;
+    };
+    std::vector<Selected> selection;
+    std::string rememberedCrop;
+    bool haveCrop = false;
+    int rememberedYear = 0;
+    bool haveYear = false;
+    int matched = 0;
+
+    Batch batch;
+    batch.regionId = regionId;
+    batch.regionName = regionName;
+    for (const auto& application : applications) {
+        if (batch.stopped || aborted_)
+            break;
+        if (!SameText(application->GetRegionId(), regionId))
+            continue;
+        RunEvent event;
+        event.matched = ++matched;
+        event.applicationId = application->GetApplicationID();
+        if (application->GetHasErrors()) {
+            event.rejected = true;
+            event.rejectedFields = application->GetErrorText();
+            batch.events.push_back(std::move(event));
+            continue;
+        }
+        Ref<ICrop> crop = application->GetCrop();
+        std::string cropId = IdOf(crop);
+        if (!haveCrop || cropId != rememberedCrop) {
+            haveCrop = true;
+            rememberedCrop = cropId;
+            event.cropMessage =
+                Format("Calculating for region \"%s\", application crop \"%s\" and compound \"%s\"",
+                       {regionName, NameOf(crop), NameOf(application->GetCompound())});
+            selection.clear();
+            const std::string cropCode = crop ? crop->GetCropMapCode() : std::string();
+            for (size_t c = 0; c < cells.size(); ++c) {
+                for (const auto& area : cells[c]->CropAreas()) {
+                    if (area->GetCropCode() == cropCode)
+                        selection.push_back({c, area.get()});
+                }
+            }
+        }
+        if (selection.empty()) {
+            event.noCellsLine = Format("ApplicationID %d: No cells with crop \"%s\" found in region \"%s\"!",
+                                       {application->GetApplicationID(), NameOf(crop), regionId});
+        }
+        if (!haveYear || application->GetYear() != rememberedYear) {
+            haveYear = true;
+            rememberedYear = application->GetYear();
+            event.yearToAdd = rememberedYear;
+        }
+        batch.events.push_back(std::move(event));
+        if (selection.empty())
+            continue;
+
+        batch.applications.push_back(TPairWorker::ApplicationTexts(application, format_));
+        const TApplicationRowTexts* texts = &batch.applications.back();
+        for (const Selected& s : selection) {
+            TPairJob job;
+            job.Application = texts;
+            job.GridCell = &cellTexts[s.cell];
+            double total = s.area->GetAreaGrownInNUTS1_ha();
+            if (total > 0) {
+                job.AreaTreatedPerGridcell_ha =
+                    s.area->GetArea_ha() / total * application->GetAreaTreated_ha();
+            } else {
+                job.AreaTotalNotPositive = true;
+            }
+            RunEvent pairEvent;
+            pairEvent.kind = RunEvent::Kind::Pair;
+            pairEvent.job = batch.jobs.size();
+            batch.jobs.push_back(job);
+            batch.events.push_back(std::move(pairEvent));
+        }
+        if (batch.jobs.size() >= batchSize_)
+            FlushBatch(batch);
+    }
+    if (!batch.stopped)
+        FlushBatch(batch);
+    WriteRegionLog(regionId, regionName);
+}
+
+void TCaseCalculator::FlushBatch(Batch& batch) {
+    const bool serial = pool_->ThreadCount() == 1 || RunsSerially();
+    if (!serial)
+        pool_->Compute(batch.jobs, batch.results);
+    if (serial)
+        batch.results.resize(batch.jobs.size());
+    const bool traced = GetDebugManager().IsTraced(TIndicatorGroup::Unknown);
+
+    for (const RunEvent& event : batch.events) {
+        if (event.kind == RunEvent::Kind::Application) {
+            if (aborted_) {
+                batch.stopped = true;
+                break;
+            }
+            counters_.ApplicationsMatched = event.matched;
+            SetPosition(event.matched);
+            GetPlatform().ProcessMessages();
+            if (event.rejected) {
+                ++counters_.ApplicationsRejected;
+                issues_.WriteLine(Format("Application id=%d is rejected; errors reported in field(s): %s.",
+                                         {event.applicationId, event.rejectedFields}));
+                continue;
+            }
+            ++counters_.ApplicationsProcessed;
+            Log(Format("Processing application #%d (id: %d)",
+                       {counters_.ApplicationsProcessed, event.applicationId}));
+            if (!event.cropMessage.empty()) {
+                SetMessage(event.cropMessage);
+                Log(event.cropMessage);
+            }
+            if (!event.noCellsLine.empty())
+                issues_.WriteLine(event.noCellsLine);
+            if (event.yearToAdd != 0 && runCase_)
+                runCase_->AddYear(event.yearToAdd);
+            continue;
+        }
+        const TPairJob& job = batch.jobs[event.job];
+        TPairResult& result = batch.results[event.job];
+        if (job.AreaTotalNotPositive) {
+            GetPlatform().MessageDlg(
+                "DEBUG: theAreaCropMapInNUTS1_ha <= 0. Should not be possible. Contact MIVO support.",
+                TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        }
+        if (serial)
+            pool_->MainWorker().Compute(job, result);
+        ++counters_.Combinations;
+        ++pairsInRun_;
+        if (headerPending_) {
+            output_.WriteLine(pool_->MainWorker().Header(result.CompletedModels));
+            headerPending_ = false;
+        }
+        output_.WriteLine(result.Row);
+        if (traced) {
+            const char sep = format_.ListSeparator();
+            const auto& cell = *job.GridCell->GridCell;
+            const auto& app = *job.Application->Application;
+            std::string description =
+                "GridCell : " + IdOf(job.GridCell->GridCell) + sep + "GridCell_NUTS1 : " + cell.GetNuts1() +
+                sep + "Region_NUTS1 : " + batch.regionId + sep + "Year : " + std::to_string(app.GetYear()) +
+                sep + "Month : " + std::to_string(app.GetMonthNr()) + sep +
+                "Compound : " + NameOf(job.Application->Compound) + sep +
+                "ApplicationCrop : " + NameOf(job.Application->Crop);
+            Log(description + "\r\n" + result.Row);
+        }
+        if (!result.Issues.empty())
+            issues_.WriteLine(result.Issues);
+        if (aborted_) {
+            batch.stopped = true;
+            break;
+        }
+    }
+    batch.Clear();
+    batch.results.clear();
+}
+
+void TCaseCalculator::WriteRegionLog(const std::string& regionId, const std::string& regionName) {
+    log_.WriteLine("");
+    log_.WriteLine(Format("Log for Region %s \"%s\"", {regionId, regionName}));
+    log_.WriteLine(Format(" Years (%d): %s", {runCase_ ? runCase_->GetYearCount() : 0,
+                                              runCase_ ? runCase_->GetYearsText() : std::string()}));
+    log_.WriteLine(Format(" No. grid cells: %d", {counters_.GridCells}));
+    log_.WriteLine(Format(" Applications total: %d", {counters_.ApplicationsTotal}));
+    if (counters_.ApplicationsTotal > 0) {
+        const double total = counters_.ApplicationsTotal;
+        log_.WriteLine(Format(
+            " Applications processed: %d (%d %%)",
+            {counters_.ApplicationsProcessed, RoundHalfEven(counters_.ApplicationsProcessed / total * 100)}));
+        log_.WriteLine(Format(
+            " Applications rejected : %d (%d %%)",
+            {counters_.ApplicationsRejected, RoundHalfEven(counters_.ApplicationsRejected / total * 100)}));
+    } else {
+        log_.WriteLine(
+            Format(" >> %d grid cell x application combinations processed", {counters_.Combinations}));
+    }
+    log_.WriteLine("");
+}
+
+namespace {
+Ref<TCaseCalculator>& SharedCalculator() {
+    static Ref<TCaseCalculator> calculator;
+    return calculator;
+}
+}  // namespace
+
+Ref<TCaseCalculator> GetCaseCalculator() {
+    auto& calculator = SharedCalculator();
+    if (!calculator)
+        calculator = std::make_shared<TCaseCalculator>();
+    return calculator;
+}
+
+void ResetCaseCalculator() {
+    SharedCalculator().reset();
+}
+
+}  // namespace mivo

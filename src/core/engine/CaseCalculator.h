@@ -1,0 +1,126 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/Error.h"
+#include "core/engine/OutputFormat.h"
+#include "core/engine/PairWorker.h"
+#include "core/engine/RunFile.h"
+#include "core/framework/AggregatedObservable.h"
+#include "core/framework/AggregatedState.h"
+
+namespace mivo {
+
+class IAdminRegion;
+class IProject;
+class IProjectCase;
+class TCompositeRegion;
+class TModelRunContext;
+class TPairPool;
+
+/// Failure of the case calculator; the message is the one shown to the user.
+class ECaseCalculator : public EMivoError {
+  public:
+    using EMivoError::EMivoError;
+};
+
+/// Runs the active case: the run's files, one region at a time, every grid cell × application pair.
+class ICaseCalculator : public virtual IInterface {
+  public:
+    /// Checks the active case and prepares the run; false when the run does not take place (the
+    /// user has been told why).
+    virtual bool InitialiseRun() = 0;
+    /// Closes the run's files.
+    virtual void FinaliseRun() = 0;
+    /// Calculates one region; returns the number of grid cells loaded for it.
+    virtual int CalculateRegion(const Ref<IAdminRegion>& region) = 0;
+    virtual bool GetAborted() const = 0;
+    virtual void SetAborted(bool value) = 0;
+};
+
+/// Counters of one region pass.
+struct TRegionCounters {
+    int ApplicationsTotal = 0;
+    int ApplicationsMatched = 0;
+    int ApplicationsProcessed = 0;
+    int ApplicationsRejected = 0;
+    int Combinations = 0;
+    int GridCells = 0;
+};
+
+/// The case calculator. Pairs are computed on a pool of threads, each with models of its own, and
+/// their rows written in exactly the order a serial run writes them, so the files are the same
+/// whatever the number of threads. With debug tracing of the model groups switched on, and in the
+/// examples, the pairs run one by one on the calling thread.
+class TCaseCalculator : public TAggregatedObservable,
+                        public TAggregatedState,
+                        public virtual ICaseCalculator {
+  public:
+    TCaseCalculator();
+    ~TCaseCalculator() override;
+
+    bool InitialiseRun() override;
+    void FinaliseRun() override;
+    int CalculateRegion(const Ref<IAdminRegion>& region) override;
+    bool GetAborted() const override { return aborted_; }
+    void SetAborted(bool value) override { aborted_ = value; }
+
+    /// Threads for the pairs; 0 (the default) uses every core. Takes effect at the next run.
+    void SetThreadCount(int threads) { threadCount_ = threads; }
+    int GetThreadCount() const { return threadCount_; }
+    /// Forces pairs to run one by one on the calling thread (the debug window does so while shown).
+    void SetSerial(bool serial) { forceSerial_ = serial; }
+    /// Pairs handed to the threads at a time.
+    void SetBatchSize(size_t pairs) { batchSize_ = pairs == 0 ? 1 : pairs; }
+
+    /// The files of the current (or last) run.
+    const std::string& OutputFileName() const { return outputPath_; }
+    const std::string& MetaFileName() const { return metaPath_; }
+    const std::string& LogFileName() const { return logPath_; }
+    const std::string& IssuesFileName() const { return issuesPath_; }
+    /// Counters of the last region pass.
+    const TRegionCounters& LastRegionCounters() const { return counters_; }
+    /// Pairs computed in this run (all regions).
+    long long PairsInRun() const { return pairsInRun_; }
+
+  private:
+    struct Batch;
+    Ref<IProjectCase> GetActiveCase() const;
+    bool EvaluateCase(const Ref<IProjectCase>& aCase);
+    void CreateFiles(const Ref<IProject>& project, const Ref<IProjectCase>& aCase);
+    void WriteMetaData(const Ref<IProject>& project, const Ref<IProjectCase>& aCase);
+    void PrepareEngine();
+    void RegionPass(const std::string& regionId, const std::string& regionName,
+                    const std::vector<Ref<class TGridCell>>& cells);
+    void FlushBatch(Batch& batch);
+    void WriteRegionLog(const std::string& regionId, const std::string& regionName);
+    void Log(const std::string& message);
+    bool RunsSerially() const;
+
+    std::atomic<bool> aborted_{false};
+    bool headerPending_ = false;
+    int threadCount_ = 0;
+    bool forceSerial_ = false;
+    size_t batchSize_ = 2048;
+    TOutputFormat format_;
+    TRunFile output_;
+    TRunFile meta_;
+    TRunFile log_;
+    TRunFile issues_;
+    std::string outputPath_, metaPath_, logPath_, issuesPath_;
+    Ref<IProjectCase> runCase_;
+    std::shared_ptr<const TModelRunContext> context_;
+    std::unique_ptr<TPairPool> pool_;
+    TRegionCounters counters_;
+    long long pairsInRun_ = 0;
+};
+
+/// The shared calculator, created on first request.
+Ref<TCaseCalculator> GetCaseCalculator();
+/// Drops the shared calculator (tests).
+void ResetCaseCalculator();
+
+}  // namespace mivo

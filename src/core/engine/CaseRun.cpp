@@ -1,0 +1,134 @@
+#include "core/engine/CaseRun.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "common/FileUtils.h"
+#include "common/Format.h"
+#include "common/Platform.h"
+#include "common/TextUtils.h"
+#include "core/engine/CaseCalculator.h"
+#include "core/engine/DebugManager.h"
+#include "core/framework/AspectIntf.h"
+#include "core/framework/IntfIndexedCollection.h"
+#include "core/mapping/GeometryFinder.h"
+#include "core/project/Project.h"
+#include "core/project/ProjectCase.h"
+#include "core/project/ProjectFacilitator.h"
+#include "core/refdata/entities/AdminRegion.h"
+
+namespace mivo {
+
+int TCaseRun::OverallPercentage(int i, int n) {
+    if (n <= 0)
+        return 0;
+    return static_cast<int>(std::floor((1.0 / (2.0 * n) + (i - 1.0) / n) * 100.0));
+}
+
+void TCaseRun::RequestStop() {
+    stopRequested_ = true;
+    GetCaseCalculator()->SetAborted(true);
+    GetDebugManager().RequestStop(true);
+}
+
+namespace {
+
+std::vector<std::string> ReadLinesIfAny(const std::string& file) {
+    return FileExists(file) ? ReadLines(file) : std::vector<std::string>{};
+}
+
+}  // namespace
+
+TCaseRunResult TCaseRun::Run() {
+    TCaseRunResult result;
+    auto facilitator = GetProjectFacilitator();
+    auto project = facilitator ? facilitator->GetActiveProject() : nullptr;
+    Ref<IProjectCase> aCase = project ? project->GetActiveCase() : nullptr;
+    if (!aCase)
+        return result;
+    if (!DirectoryExists(aCase->GetCalculationSet()->GetResultDirectory())) {
+        GetPlatform().MessageDlg("Directory to save calculation results does not exist! ",
+                                 TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        return result;
+    }
+    GetDebugManager().ClearLog();
+    GetDebugManager().Log("Calculate....", TIndicatorGroup::Unknown);
+
+    stopRequested_ = false;
+    auto calculator = GetCaseCalculator();
+    auto finder = std::make_shared<TGeometryFinder>();
+    const auto start = std::chrono::steady_clock::now();
+    if (!calculator->InitialiseRun())
+        return result;
+    result.Started = true;
+    result.OutputFile = calculator->OutputFileName();
+    result.MetaFile = calculator->MetaFileName();
+    result.LogFile = calculator->LogFileName();
+    result.IssuesFile = calculator->IssuesFileName();
+
+    auto period = Supports<IPeriod>(aCase);
+    auto areas = aCase->GetAreas();
+    try {
+        if (areas->GetCount() > 0) {
+            auto first = Supports<IPersistent>(areas->GetItem(areas->First()));
+            if (first)
+                finder->SetScale(UpperCase(finder->GetScaleOf(finder->GetDatasetID(first->GetID()))));
+        }
+        auto regions = finder->FindRegions(period, areas);
+        auto geometries = finder->FindGeometries(period, areas);
+        if (OnGeometries)
+            OnGeometries(*finder, geometries);
+        GetPlatform().ProcessMessages();
+        const int n = geometries->GetCount();
+        for (int i = 1; i <= n && !stopRequested_; ++i) {
+            if (i > regions->GetCount())
+                throw EMivoError(Format("No region of the map matches area %d of the case.", {i}));
+            Ref<IAdminRegion> region = finder->GetRegion(period, regions->GetItem(i));
+            if (OnRegion)
+                OnRegion(i, n, region);
+            if (OnOverallProgress)
+                OnOverallProgress(OverallPercentage(i, n));
+            GetPlatform().ProcessMessages();
+            if (stopRequested_ || !region)
+                continue;
+            result.GridCells += calculator->CalculateRegion(region);
+            ++result.Regions;
+        }
+    } catch (...) {
+        // The files are closed whatever happened; the first error reaches the user.
+        try {
+            calculator->FinaliseRun();
+        } catch (...) {
+        }
+        throw;
+    }
+    result.Pairs = calculator->PairsInRun();
+    calculator->FinaliseRun();
+    result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.Years = aCase->GetYearCount();
+
+    if (stopRequested_) {
+        result.Aborted = true;
+        GetPlatform().MessageDlg("Calculation aborted", TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+        stopRequested_ = false;
+        return result;
+    }
+    if (areas->GetCount() > 0) {
+        SortFileLines(result.IssuesFile);
+        result.IssueLines = ReadLinesIfAny(result.IssuesFile);
+        result.Summary = Format(
+            "Finished calculations for %d year(s), %d region(s) with a total of %d gridcells, in %f seconds",
+            {result.Years, result.Regions, result.GridCells, result.Seconds});
+        result.LogLines.push_back(result.Summary);
+        result.LogLines.push_back(std::string(57, '-'));
+        for (auto& line : ReadLinesIfAny(result.LogFile))
+            result.LogLines.push_back(std::move(line));
+        result.LogLines.push_back(
+            result.IssueLines.empty()
+                ? "> No issues occured during calculation!"
+                : ">> Some issues occured during calculation; Please see Messages tab for details <<");
+    }
+    return result;
+}
+
+}  // namespace mivo

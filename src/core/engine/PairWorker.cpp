@@ -1,0 +1,238 @@
+#include "core/engine/PairWorker.h"
+
+#include <cstdio>
+
+#include "common/TextUtils.h"
+#include "core/engine/SimpleModel.h"
+#include "core/framework/AspectIntf.h"
+#include "core/indicators/WP10_Model.h"
+#include "core/indicators/WP6_Model.h"
+#include "core/indicators/WP7_Model.h"
+#include "core/indicators/WP8_Model.h"
+#include "core/refdata/entities/Compound.h"
+#include "core/refdata/entities/CompoundApplication.h"
+#include "core/refdata/entities/Crop.h"
+#include "core/refdata/entities/GridCell.h"
+
+namespace mivo {
+
+namespace {
+
+const char* const kFixedColumns[] = {"GridCell",
+                                     "X_map",
+                                     "Y_map",
+                                     "NUTS0",
+                                     "NUTS1",
+                                     "ApplicationID",
+                                     "Year",
+                                     "Month",
+                                     "DayNr",
+                                     "CompoundID",
+                                     "Compound",
+                                     "ChemicalClass",
+                                     "ChemicalUse",
+                                     "ApplicationCrop",
+                                     "MivoCrop",
+                                     "ApplicationRate_kgai_ha",
+                                     "NrOfApplicationEvents",
+                                     "ApplicationInterval_d",
+                                     "AreaTreatedPerGridcell_ha",
+                                     "MethodOfApplication",
+                                     "Formulation",
+                                     "BufferStripWidth_m",
+                                     "DriftMitigationFactor",
+                                     "FieldMarginWidth_m",
+                                     "FloweringWeedsInCrop"};
+
+std::string IdOf(const Ref<IInterface>& object) {
+    auto persistent = Supports<IPersistent>(object);
+    return persistent ? persistent->GetID() : std::string();
+}
+
+std::string NameOf(const Ref<IInterface>& object) {
+    auto descriptive = Supports<IDescriptive>(object);
+    return descriptive ? descriptive->GetName() : std::string();
+}
+
+// Names are written up to the first " [" (a code in brackets follows in the reference data).
+std::string CutBeforeBracket(const std::string& name) {
+    size_t pos = name.find(" [");
+    return pos == std::string::npos ? name : name.substr(0, pos);
+}
+
+std::string UndefinedFor9999(const std::string& text) {
+    return SameText(Trim(text), "-9999") ? "undefined" : text;
+}
+
+// The compound identifier is numeric in the reference data; anything else is written as stored.
+std::string IntegerText(const std::string& id) {
+    std::string trimmed = Trim(id);
+    char* end = nullptr;
+    long long value = std::strtoll(trimmed.c_str(), &end, 10);
+    return (!trimmed.empty() && end && *end == '\0') ? TOutputFormat::Integer(value) : trimmed;
+}
+
+}  // namespace
+
+TPairWorker::TPairWorker(std::shared_ptr<const TModelRunContext> context, const TOutputFormat& format)
+    : context_(std::move(context)), format_(format) {}
+
+TPairWorker::~TPairWorker() = default;
+
+TApplicationRowTexts TPairWorker::ApplicationTexts(const Ref<ICompoundApplication>& application,
+                                                   const TOutputFormat& format) {
+    TApplicationRowTexts texts;
+    texts.Application = application;
+    texts.Crop = application->GetCrop();
+    texts.Compound = application->GetCompound();
+    const char sep = format.ListSeparator();
+    char month[32];
+    std::snprintf(month, sizeof month, "%04d-%02d", application->GetYear(), application->GetMonthNr());
+
+    std::string& a = texts.BeforeArea;
+    auto field = [&](std::string& out, const std::string& value) {
+        out.push_back(sep);
+        out += value;
+    };
+    field(a, TOutputFormat::Integer(application->GetApplicationID()));
+    field(a, TOutputFormat::Quoted(std::to_string(application->GetYear())));
+    field(a, TOutputFormat::Quoted(month));
+    field(a, TOutputFormat::Integer(application->GetDayNr()));
+    field(a, IntegerText(IdOf(texts.Compound)));
+    field(a, TOutputFormat::Quoted(CutBeforeBracket(NameOf(texts.Compound))));
+    field(a,
+          TOutputFormat::Quoted(texts.Compound ? UndefinedFor9999(texts.Compound->GetChemicalClass()) : ""));
+    field(a, TOutputFormat::Quoted(texts.Compound ? UndefinedFor9999(texts.Compound->GetChemicalUse()) : ""));
+    field(a, TOutputFormat::Quoted(
+                 CutBeforeBracket(texts.Crop ? texts.Crop->GetApplicationCropName() : std::string())));
+    field(a, TOutputFormat::Quoted(texts.Crop ? texts.Crop->GetMivoCropName() : std::string()));
+    field(a, format.General(application->GetApplicationRate_kgai_ha(), 4));
+    field(a, format.General(application->GetNrOfApplicationEvents(), 1));
+    field(a, TOutputFormat::Integer(application->GetApplicationInterval()));
+
+    std::string& b = texts.AfterArea;
+    field(b, TOutputFormat::Quoted(application->GetMethodOfApplication()));
+    field(b, TOutputFormat::Quoted(application->GetFormulation()));
+    field(b, format.General(application->GetBufferWidth_m(), 2));
+    field(b, format.General(application->GetDriftMitigationFactor(), 2));
+    field(b, format.General(application->GetFieldMarginWidth_m(), 2));
+    field(b, application->GetFloweringWeedsInCrop() ? "True" : "False");
+    return texts;
+}
+
+TGridCellRowTexts TPairWorker::GridCellTexts(const Ref<IGridCell>& gridCell, const TOutputFormat& format) {
+    const char sep = format.ListSeparator();
+    TGridCellRowTexts texts;
+    texts.GridCell = gridCell;
+    texts.Fields = IdOf(gridCell);
+    texts.Fields.push_back(sep);
+    texts.Fields += TOutputFormat::Integer(gridCell->GetXMap());
+    texts.Fields.push_back(sep);
+    texts.Fields += TOutputFormat::Integer(gridCell->GetYMap());
+    texts.Fields.push_back(sep);
+    texts.Fields += TOutputFormat::Quoted(gridCell->GetNuts0());
+    texts.Fields.push_back(sep);
+    texts.Fields += TOutputFormat::Quoted(gridCell->GetNuts1());
+    return texts;
+}
+
+std::string TPairWorker::JoinMessages(const std::vector<std::string>& messages) {
+    std::string line;
+    for (size_t i = 0; i < messages.size(); ++i) {
+        if (i > 0)
+            line.push_back('\r');
+        const std::string& m = messages[i];
+        bool quote = false;
+        for (char c : m) {
+            if (static_cast<unsigned char>(c) <= ' ' || c == '"') {
+                quote = true;
+                break;
+            }
+        }
+        if (quote) {
+            line += "\"" + ReplaceAll(m, "\"", "\"\"") + "\"";
+        } else {
+            line += m;
+        }
+    }
+    return line;
+}
+
+void TPairWorker::AppendIndicators(std::string& row, const TSimpleModel& model) const {
+    auto names = model.ResultNames();
+    auto values = model.ResultValues();
+    for (size_t i = 0; i < names.size(); ++i) {
+        row.push_back(format_.ListSeparator());
+        row += format_.IndicatorValue(names[i], values[i]);
+    }
+}
+
+void TPairWorker::Compute(const TPairJob& job, TPairResult& result) {
+    const TApplicationRowTexts& app = *job.Application;
+    TModelPair pair{app.Application, app.Crop, app.Compound, job.GridCell->GridCell,
+                    job.AreaTreatedPerGridcell_ha};
+
+    std::string& row = result.Row;
+    row.clear();
+    row += job.GridCell->Fields;
+    row += app.BeforeArea;
+    row.push_back(format_.ListSeparator());
+    row += format_.General(job.AreaTreatedPerGridcell_ha, 4);
+    row += app.AfterArea;
+    result.Issues.clear();
+    result.CompletedModels = 0;
+
+    // A failing model ends the sequence; what was gathered before it is written.
+    try {
+        if (!wp6_)
+            wp6_ = std::make_unique<TWP6_Model>(context_);
+        wp6_->Execute(pair);
+        AppendIndicators(row, *wp6_);
+        result.CompletedModels = 1;
+        if (!wp7_)
+            wp7_ = std::make_unique<TWP7_Model>(context_);
+        wp7_->Execute(pair);
+        AppendIndicators(row, *wp7_);
+        result.CompletedModels = 2;
+        if (!wp8_)
+            wp8_ = std::make_unique<TWP8_Model>(context_);
+        wp8_->Execute(pair);
+        AppendIndicators(row, *wp8_);
+        result.CompletedModels = 3;
+        if (!wp10_)
+            wp10_ = std::make_unique<TWP10_Model>(context_);
+        const TMessageList* messages = nullptr;
+        wp10_->Execute(pair, messages);
+        AppendIndicators(row, *wp10_);
+        result.CompletedModels = 4;
+        if (messages && !messages->empty())
+            result.Issues = JoinMessages(*messages);
+    } catch (const std::exception&) {
+        // swallowed: the row holds the results of the models that completed
+    }
+}
+
+std::string TPairWorker::Header(int completedModels) const {
+    const char sep = format_.ListSeparator();
+    std::string header;
+    for (const char* name : kFixedColumns) {
+        if (!header.empty())
+            header.push_back(sep);
+        header += name;
+    }
+    // The names of a model's results do not change; a fresh model gives them.
+    TWP6_Model wp6(context_);
+    TWP7_Model wp7(context_);
+    TWP8_Model wp8(context_);
+    TWP10_Model wp10(context_);
+    const TSimpleModel* models[] = {&wp6, &wp7, &wp8, &wp10};
+    for (int m = 0; m < completedModels && m < 4; ++m) {
+        for (const std::string& name : models[m]->ResultNames()) {
+            header.push_back(sep);
+            header += name;
+        }
+    }
+    return header;
+}
+
+}  // namespace mivo

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/engine/OutputFormat.h"
+#include "core/framework/Interface.h"
+
+namespace mivo {
+
+class ICompound;
+class ICompoundApplication;
+class ICrop;
+class IGridCell;
+class TModelRunContext;
+class TWP6_Model;
+class TWP7_Model;
+class TWP8_Model;
+class TWP10_Model;
+
+/// What every output row of one application shares, prepared once per application.
+struct TApplicationRowTexts {
+    Ref<ICompoundApplication> Application;
+    Ref<ICrop> Crop;
+    Ref<ICompound> Compound;
+    std::string BeforeArea;  ///< fields 6..18, each preceded by the separator
+    std::string AfterArea;   ///< fields 20..25, each preceded by the separator
+};
+
+/// What every output row of one grid cell shares: fields 1..5.
+struct TGridCellRowTexts {
+    Ref<IGridCell> GridCell;
+    std::string Fields;
+};
+
+/// One grid cell × application pair to compute. The treated area of this grid cell travels with the
+/// pair, so pairs of one application can run at the same time on different threads.
+struct TPairJob {
+    const TApplicationRowTexts* Application = nullptr;
+    const TGridCellRowTexts* GridCell = nullptr;
+    double AreaTreatedPerGridcell_ha = 0;
+    bool AreaTotalNotPositive = false;  ///< the NUTS1 total of the crop was not positive
+};
+
+/// What a pair produced: its output row (without line end), the occupational model's issue line,
+/// and how many of the four models completed (the header of the run follows the first row).
+struct TPairResult {
+    std::string Row;
+    std::string Issues;
+    int CompletedModels = 0;
+};
+
+/// Computes pairs: the four indicator models in order (terrestrial, aquatic, groundwater,
+/// occupational) and the output row. A model that fails ends the pair's model sequence; the row holds
+/// the results gathered before it. One worker serves one thread; it owns its models.
+class TPairWorker {
+  public:
+    TPairWorker(std::shared_ptr<const TModelRunContext> context, const TOutputFormat& format);
+    ~TPairWorker();
+
+    void Compute(const TPairJob& job, TPairResult& result);
+    /// The header line for a first row whose first `completedModels` models completed.
+    std::string Header(int completedModels) const;
+
+    /// The row texts of an application and of a grid cell (prepared on the calling thread).
+    static TApplicationRowTexts ApplicationTexts(const Ref<ICompoundApplication>& application,
+                                                 const TOutputFormat& format);
+    static TGridCellRowTexts GridCellTexts(const Ref<IGridCell>& gridCell, const TOutputFormat& format);
+    /// The occupational model's messages as one issues line: joined by CR, a message with a blank, a
+    /// control character or a double quote in double quotes with inner double quotes doubled.
+    static std::string JoinMessages(const std::vector<std::string>& messages);
+
+  private:
+    void AppendIndicators(std::string& row, const class TSimpleModel& model) const;
+
+    std::shared_ptr<const TModelRunContext> context_;
+    TOutputFormat format_;
+    std::unique_ptr<TWP6_Model> wp6_;
+    std::unique_ptr<TWP7_Model> wp7_;
+    std::unique_ptr<TWP8_Model> wp8_;
+    std::unique_ptr<TWP10_Model> wp10_;
+};
+
+}  // namespace mivo
