@@ -103,10 +103,11 @@ void TModelRunContext::PrepareCompound(const Ref<ICompound>& compound) {
 }
 
 void TModelRunContext::PrepareScenario(const std::string& group, int scenario) {
-    const std::string key = ScenarioKey(group, scenario);
-    if (scenarios_.count(key))
+    if (FindScenario(group, scenario))
         return;
     ScenarioEntry entry;
+    entry.group = group;
+    entry.scenario = scenario;
     try {
         entry.count = source_->GetNumberOfSpecies(group, scenario);
     } catch (...) {
@@ -121,20 +122,19 @@ void TModelRunContext::PrepareScenario(const std::string& group, int scenario) {
         }
         entry.records.push_back(std::move(record));
     }
-    scenarios_.emplace(key, std::move(entry));
+    scenarios_.push_back(std::move(entry));
 }
 
 void TModelRunContext::PreparePOEM(const std::string& method, const std::string& formulation) {
-    const std::string key = POEMKey(method, formulation);
-    if (poem_.count(key))
+    if (FindPOEM(method, formulation))
         return;
-    std::pair<TPOEMValues, std::exception_ptr> entry;
+    POEMEntry entry{method, formulation, {}, nullptr};
     try {
-        entry.first = FetchPOEM(method, formulation);
+        entry.values = FetchPOEM(method, formulation);
     } catch (...) {
-        entry.second = std::current_exception();
+        entry.error = std::current_exception();
     }
-    poem_.emplace(key, entry);
+    poem_.push_back(std::move(entry));
 }
 
 void TModelRunContext::PrepareAssimilationTables() {
@@ -161,33 +161,33 @@ int TModelRunContext::IndicatorStatus(const Ref<ICompound>& compound, TIndicator
 }
 
 int TModelRunContext::NumberOfSpecies(const std::string& group, int scenario) const {
-    auto it = scenarios_.find(ScenarioKey(group, scenario));
-    if (it == scenarios_.end())
+    const ScenarioEntry* e = FindScenario(group, scenario);
+    if (!e)
         return source_->GetNumberOfSpecies(group, scenario);
-    if (it->second.countError)
-        std::rethrow_exception(it->second.countError);
-    return it->second.count;
+    if (e->countError)
+        std::rethrow_exception(e->countError);
+    return e->count;
 }
 
 std::optional<TSpeciesRecord> TModelRunContext::SpeciesRecord(const std::string& group, int scenario,
                                                               int speciesNr) const {
-    auto it = scenarios_.find(ScenarioKey(group, scenario));
-    if (it == scenarios_.end() || speciesNr < 1 || speciesNr > static_cast<int>(it->second.records.size())) {
+    const ScenarioEntry* s = FindScenario(group, scenario);
+    if (!s || speciesNr < 1 || speciesNr > static_cast<int>(s->records.size())) {
         return FetchSpecies(group, scenario, speciesNr);
     }
-    const RecordEntry& e = it->second.records[speciesNr - 1];
+    const RecordEntry& e = s->records[static_cast<size_t>(speciesNr - 1)];
     if (e.error)
         std::rethrow_exception(e.error);
     return e.record;
 }
 
 TPOEMValues TModelRunContext::POEMValues(const std::string& method, const std::string& formulation) const {
-    auto it = poem_.find(POEMKey(method, formulation));
-    if (it == poem_.end())
+    const POEMEntry* e = FindPOEM(method, formulation);
+    if (!e)
         return FetchPOEM(method, formulation);
-    if (it->second.second)
-        std::rethrow_exception(it->second.second);
-    return it->second.first;
+    if (e->error)
+        std::rethrow_exception(e->error);
+    return e->values;
 }
 
 const TBirdAssimilationEff& TModelRunContext::BirdAssimilation(int row) const {
@@ -206,12 +206,22 @@ const TMammalsAssimilationEff& TModelRunContext::MammalsAssimilation(int row) co
     return mammals_[row - 1];
 }
 
-std::string TModelRunContext::ScenarioKey(const std::string& group, int scenario) {
-    return UpperCase(group) + "|" + std::to_string(scenario);
+const TModelRunContext::ScenarioEntry* TModelRunContext::FindScenario(const std::string& group,
+                                                                      int scenario) const {
+    for (const ScenarioEntry& e : scenarios_) {
+        if (e.scenario == scenario && SameText(e.group, group))
+            return &e;
+    }
+    return nullptr;
 }
 
-std::string TModelRunContext::POEMKey(const std::string& method, const std::string& formulation) {
-    return UpperCase(method) + "|" + UpperCase(formulation);
+const TModelRunContext::POEMEntry* TModelRunContext::FindPOEM(const std::string& method,
+                                                              const std::string& formulation) const {
+    for (const POEMEntry& e : poem_) {
+        if (SameText(e.method, method) && SameText(e.formulation, formulation))
+            return &e;
+    }
+    return nullptr;
 }
 
 std::optional<TSpeciesRecord> TModelRunContext::FetchSpecies(const std::string& group, int scenario,

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <exception>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -130,20 +129,29 @@ class TModelRunContext {
         std::exception_ptr error;
     };
     struct ScenarioEntry {
+        std::string group;
+        int scenario = 0;
         int count = 0;
         std::exception_ptr countError;
         std::vector<RecordEntry> records;  // species numbers 1..count
     };
-    static std::string ScenarioKey(const std::string& group, int scenario);
-    static std::string POEMKey(const std::string& method, const std::string& formulation);
+    struct POEMEntry {
+        std::string method, formulation;
+        TPOEMValues values;
+        std::exception_ptr error;
+    };
+    // Few scenarios and method/formulation pairs occur in a run: a short list searched without
+    // allocating beats a map keyed by composed texts.
+    const ScenarioEntry* FindScenario(const std::string& group, int scenario) const;
+    const POEMEntry* FindPOEM(const std::string& method, const std::string& formulation) const;
     std::optional<TSpeciesRecord> FetchSpecies(const std::string& group, int scenario, int speciesNr) const;
     TPOEMValues FetchPOEM(const std::string& method, const std::string& formulation) const;
 
     IModelDataSource* source_;
     TModelParameters parameters_;
     std::unordered_map<const ICompound*, std::array<StatusEntry, IndicatorCount>> statuses_;
-    std::map<std::string, ScenarioEntry> scenarios_;
-    std::map<std::string, std::pair<TPOEMValues, std::exception_ptr>> poem_;
+    std::vector<ScenarioEntry> scenarios_;
+    std::vector<POEMEntry> poem_;
     std::array<TBirdAssimilationEff, kBirdAssimilationEntries> birds_{};
     std::array<TMammalsAssimilationEff, kMammalsAssimilationEntries> mammals_{};
     std::exception_ptr assimilationError_;
