@@ -250,10 +250,14 @@ void TProjectCase::Activate(const Ref<IObserver>& progress, const Ref<IState>& s
         auto services = GetCaseServices();
         auto period = SelfAs<IPeriod>(this);
         auto geometries = services->FindGeometries(period, areas_, progress);
-        areas_->Clear();
+        // Taken out first: the result may share elements (or be the list itself) with the areas.
+        std::vector<Ref<IInterface>> found;
         if (geometries)
             for (int i = geometries->First(); i <= geometries->Last(); ++i)
-                areas_->Add(geometries->GetItem(i));
+                found.push_back(geometries->GetItem(i));
+        areas_->Clear();
+        for (const auto& geometry : found)
+            areas_->Add(geometry);
 
         active_ = true;
         LastActivated() = SelfAs<IProjectCase>(this);
