@@ -152,7 +152,24 @@ TEST(OutputLoader, NumbersOfAnotherLocaleGiveTheImportErrorNamingTheLine) {
               "There is a problem importing Mivo Output file \"" + path +
                   "\".\r\nThe values in the output file should be separated by the \" , \" character "
                   "as determined by your PC's regional settings.\r\nThe following error was "
-                  "returned:\r\nLine 2, column \"Rate\": \"0.5\" is not a number.");
+                  "returned:\r\nLine 2, column \"Rate\": \"0.5\" is not a number with the decimal separator "
+                  "\",\".");
+}
+
+TEST(OutputLoader, ValuesNotOfTheColumnTypeKeepTheirText) {
+    ViewerFixture f;
+    const auto path =
+        f.Dir.Write("a_b_2000_2005.csv",
+                    "GridCell,Compound,Year,FloweringWeedsInCrop,V\r\n"
+                    "10kmE350N280,\"A\",\"2000\",maybe,n/a\r\n101,\"B\",\"2000\",False,1.5\r\n");
+    ASSERT_EQ(f.Session->LoadOutputFile(path), TLoadOutcome::Loaded);
+    auto& db = *f.Session->Database();
+    EXPECT_EQ(DeclaredType(db, "GridCell"), "FLOAT");
+    EXPECT_EQ(db.QueryText("SELECT GridCell || '|' || typeof(GridCell) FROM [Values] WHERE Compound = 'A';"),
+              "10kmE350N280|text");
+    EXPECT_EQ(db.QueryText("SELECT typeof(GridCell) FROM [Values] WHERE Compound = 'B';"), "real");
+    EXPECT_EQ(db.QueryText("SELECT FloweringWeedsInCrop || V FROM [Values] WHERE Compound = 'A';"),
+              "mayben/a");
 }
 
 TEST(OutputLoader, ShortAndLongRowsAndBlankLines) {

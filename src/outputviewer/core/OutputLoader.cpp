@@ -90,19 +90,28 @@ void BindRow(SqliteStatement& insert, const std::vector<TValueColumn>& columns,
             insert.BindNull(index);
             continue;
         }
+        // A value that is not of its column's type keeps its text (grid cell codes such as
+        // "10kmE350N280" sit in a FLOAT column); only a number written with the other decimal
+        // separator is refused, since that file was written under other regional settings.
         if (columns[i].Kind == TValueColumnKind::Boolean) {
             bool flag = false;
-            if (!ParseBoolean(text, flag))
-                throw EValueError(Format("Line %d, column \"%s\": \"%s\" is not True or False.",
-                                         {lineNumber, columns[i].Name, std::string(text)}));
-            insert.Bind(index, flag ? 1 : 0);
-        } else {
-            double number = 0;
-            if (!ParseNumber(text, decimalSeparator, number))
-                throw EValueError(Format("Line %d, column \"%s\": \"%s\" is not a number.",
-                                         {lineNumber, columns[i].Name, std::string(text)}));
-            insert.Bind(index, number);
+            if (ParseBoolean(text, flag))
+                insert.Bind(index, flag ? 1 : 0);
+            else
+                insert.Bind(index, text);
+            continue;
         }
+        double number = 0;
+        if (ParseNumber(text, decimalSeparator, number)) {
+            insert.Bind(index, number);
+            continue;
+        }
+        const char other = decimalSeparator == '.' ? ',' : '.';
+        if (ParseNumber(text, other, number))
+            throw EValueError(
+                Format("Line %d, column \"%s\": \"%s\" is not a number with the decimal separator \"%s\".",
+                       {lineNumber, columns[i].Name, std::string(text), std::string(1, decimalSeparator)}));
+        insert.Bind(index, text);
     }
 }
 
