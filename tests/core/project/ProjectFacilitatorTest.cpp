@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,19 @@ TEST_F(FacilitatorTest, NewProjectTakesTheGivenValuesOrIsDroppedOnCancel) {
 }
 
 TEST_F(FacilitatorTest, OpenRelaysProjectChangesAndProvidesTheActiveCase) {
-    auto project = facilitator->OpenProject(SavedProject("a.xml"));
+    const std::string file = SavedProject("a.xml");
+    std::vector<std::string> progress;
+    auto watcher = std::make_shared<TObserverAdapter>([&](const Ref<IInterface>& s) {
+        if (auto state = Supports<IState>(s))
+            progress.push_back(state->GetMessage());
+    });
+    facilitator->Attach(watcher);
+    auto project = facilitator->OpenProject(file);
+    facilitator->Detach(watcher);
+    EXPECT_NE(
+        std::find(progress.begin(), progress.end(), "Reading project file, checking database selections ..."),
+        progress.end())
+        << "the data manager's progress reaches the facilitator's observers";
     EXPECT_EQ(project->GetFileName(), dir.File("a.xml"));
     EXPECT_EQ(facilitator->GetActiveProject(), project);
     auto aCase = Supports<IProjectCase>(project->GetCases()->GetItem(1));
@@ -179,6 +192,22 @@ TEST_F(FacilitatorTest, PropertiesMarkTheProjectModifiedOnlyWhenChanged) {
     EXPECT_TRUE(project->GetModified());
     EXPECT_EQ(Supports<IAdministrative>(project)->GetOwnerName(), "Zoe");
     EXPECT_EQ(Supports<IDescriptive>(project)->GetName(), "a.xml");
+}
+
+TEST_F(FacilitatorTest, FacadeRoutesProjectsAndCaseSummaries) {
+    auto project = std::make_shared<TProject>();
+    project->SetID(dir.File("f.xml"));
+    project->SetFileName(dir.File("absent.xml"));
+    EXPECT_EQ(project->GetFileName(), "") << "a file name that does not exist is ignored";
+    auto aCase = std::make_shared<TProjectCase>();
+    aCase->SetName("summary");
+    aCase->GetCalculationSet()->SetResultDirectory(dir.Path().string());
+    project->GetCases()->Add(aCase);
+    GetDataManager()->Save(project);
+    project->SetFileName(dir.File("f.xml"));
+    EXPECT_EQ(project->GetFileName(), dir.File("f.xml"));
+    GetDataManager()->Save(aCase);
+    EXPECT_EQ(ReadFile(dir.File("summary.csv")).rfind("\"CASEINFORMATION\"\r\n", 0), 0u);
 }
 
 TEST(ProjectProperties, StoreNeedsAProjectAndFallsBackToNowForAnUnreadableDate) {
