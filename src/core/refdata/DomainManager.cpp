@@ -189,9 +189,9 @@ void TDomainManager::LoadApplications() {
                 // A case may hold stand-ins known by ID only; link the loaded crop then.
                 crop = Supports<ICrop>(found->second);
                 if (!crop) {
-                    for (const auto& loaded : crops_)
-                        if (UpperCase(Trim(IdOf(loaded))) == found->first) {
-                            crop = loaded;
+                    for (const auto& candidate : crops_)
+                        if (UpperCase(Trim(IdOf(candidate))) == found->first) {
+                            crop = candidate;
                             break;
                         }
                 }

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/framework/AggregatedObservable.h"
 #include "core/framework/ObservableIntf.h"
 #include "core/refdata/entities/RefDataObject.h"
 
@@ -134,7 +135,10 @@ class ICompound : public virtual IInterface {
     virtual int GetPropertyStatus(const std::string& name) const = 0;
 };
 
-class TCompound final : public ICompound, public TRefDataObject, public IObserver {
+class TCompound final : public TAggregatedObservable,
+                        public ICompound,
+                        public TRefDataObject,
+                        public IObserver {
   public:
     /// A compound not yet matched by the compound database: every property -9999. The compound
     /// number is the ID as an integer (a non-integer ID raises EConvertError).

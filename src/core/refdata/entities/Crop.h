@@ -6,6 +6,7 @@
 
 #include "core/framework/IntfClonable.h"
 #include "core/framework/IntfEquals.h"
+#include "core/framework/AggregatedObservable.h"
 #include "core/framework/ObservableIntf.h"
 #include "core/refdata/entities/CropDays.h"
 #include "core/refdata/entities/RefDataObject.h"
@@ -93,7 +94,8 @@ class ICrop : public virtual IInterface {
     virtual void SetScenMammalsST(int value) = 0;
 };
 
-class TCrop final : public ICrop,
+class TCrop final : public TAggregatedObservable,
+                    public ICrop,
                     public TRefDataObject,
                     public IIntfEquals,
                     public IIntfClonable,

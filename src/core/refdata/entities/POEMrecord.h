@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/framework/AggregatedObservable.h"
 #include "core/framework/ObservableIntf.h"
 #include "core/refdata/entities/RefDataObject.h"
 
@@ -20,7 +21,10 @@ class IPOEMrecord : public virtual IInterface {
 };
 
 /// ID and name are METHOD_OF_APPLICATION + "-" + FORMULATION ("LVM-WP").
-class TPOEMrecord final : public IPOEMrecord, public TRefDataObject, public IObserver {
+class TPOEMrecord final : public TAggregatedObservable,
+                          public IPOEMrecord,
+                          public TRefDataObject,
+                          public IObserver {
   public:
     TPOEMrecord(std::string methodOfApplication, std::string formulation, double mixLoadInhal,
                 double mixLoadHand, double applicInhal, double applicHand, double applicDermal)

@@ -4,6 +4,7 @@
 
 #include "core/framework/IntfClonable.h"
 #include "core/framework/IntfEquals.h"
+#include "core/framework/AggregatedObservable.h"
 #include "core/framework/ObservableIntf.h"
 #include "core/refdata/entities/RefDataObject.h"
 
@@ -22,7 +23,8 @@ class IParameter : public virtual IInterface {
     virtual void SetDefinition(const std::string& value) = 0;
 };
 
-class TParameter final : public IParameter,
+class TParameter final : public TAggregatedObservable,
+                         public IParameter,
                          public TRefDataObject,
                          public IIntfEquals,
                          public IIntfClonable,

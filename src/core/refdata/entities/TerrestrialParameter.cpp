@@ -8,7 +8,10 @@ bool TTerrestrialParameter::Equals(const Ref<IInterface>& other) const {
 }
 
 Ref<IInterface> TTerrestrialParameter::IntfClone() const {
-    return std::make_shared<TTerrestrialParameter>(*this);
+    auto clone = std::make_shared<TTerrestrialParameter>(GetID(), GetName());
+    clone->SetDescription(GetDescription());
+    clone->fields_ = fields_;
+    return clone;
 }
 
 std::array<TBirdAssimilationEff, kBirdAssimilationEntries>& BirdAssimilationEff() {

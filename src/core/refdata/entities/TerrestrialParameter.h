@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "core/framework/AggregatedObservable.h"
 #include "core/framework/IntfClonable.h"
 #include "core/framework/IntfEquals.h"
 #include "core/framework/ObservableIntf.h"
@@ -63,7 +64,8 @@ class ITerrestrialParameter : public virtual IInterface {
     virtual void SetFoodMoistureContent3(double value) = 0;
 };
 
-class TTerrestrialParameter final : public ITerrestrialParameter,
+class TTerrestrialParameter final : public TAggregatedObservable,
+                                    public ITerrestrialParameter,
                                     public TRefDataObject,
                                     public IIntfEquals,
                                     public IIntfClonable,
@@ -72,54 +74,54 @@ class TTerrestrialParameter final : public ITerrestrialParameter,
     TTerrestrialParameter(std::string id, std::string name)
         : TRefDataObject(std::move(id), std::move(name)) {}
 
-    std::string GetMethodOfApplication() const override { return methodOfApplication_; }
-    void SetMethodOfApplication(const std::string& value) override { methodOfApplication_ = value; }
-    int GetTreatedCropScenario() const override { return treatedCropScenario_; }
-    void SetTreatedCropScenario(int value) override { treatedCropScenario_ = value; }
-    int GetNumberOfSpecies() const override { return numberOfSpecies_; }
-    void SetNumberOfSpecies(int value) override { numberOfSpecies_ = value; }
-    int GetSpeciesNr() const override { return speciesNr_; }
-    void SetSpeciesNr(int value) override { speciesNr_ = value; }
-    int GetSpecGroupDEE() const override { return specGroupDEE_; }
-    void SetSpecGroupDEE(int value) override { specGroupDEE_ = value; }
-    int GetSpecGroupAE() const override { return specGroupAE_; }
-    void SetSpecGroupAE(int value) override { specGroupAE_ = value; }
-    int GetFoodItemsNr() const override { return foodItemsNr_; }
-    void SetFoodItemsNr(int value) override { foodItemsNr_ = value; }
-    double GetPercDrySoil() const override { return percDrySoil_; }
-    void SetPercDrySoil(double value) override { percDrySoil_ = value; }
-    double GetSpeciesBW_g() const override { return speciesBW_g_; }
-    void SetSpeciesBW_g(double value) override { speciesBW_g_ = value; }
-    int GetFoodItemID1() const override { return foodItemID1_; }
-    void SetFoodItemID1(int value) override { foodItemID1_ = value; }
-    int GetFoodItemID2() const override { return foodItemID2_; }
-    void SetFoodItemID2(int value) override { foodItemID2_ = value; }
-    int GetFoodItemID3() const override { return foodItemID3_; }
-    void SetFoodItemID3(int value) override { foodItemID3_ = value; }
-    std::string GetTaxonomicGroupName() const override { return taxonomicGroupName_; }
-    void SetTaxonomicGroupName(const std::string& value) override { taxonomicGroupName_ = value; }
-    double GetLog_a() const override { return log_a_; }
-    void SetLog_a(double value) override { log_a_ = value; }
-    double Getb() const override { return b_; }
-    void Setb(double value) override { b_ = value; }
-    std::string GetFoodItemName1() const override { return foodItemName1_; }
-    void SetFoodItemName1(const std::string& value) override { foodItemName1_ = value; }
-    double GetFoodEnergy1() const override { return foodEnergy1_; }
-    void SetFoodEnergy1(double value) override { foodEnergy1_ = value; }
-    double GetFoodMoistureContent1() const override { return foodMoistureContent1_; }
-    void SetFoodMoistureContent1(double value) override { foodMoistureContent1_ = value; }
-    std::string GetFoodItemName2() const override { return foodItemName2_; }
-    void SetFoodItemName2(const std::string& value) override { foodItemName2_ = value; }
-    double GetFoodEnergy2() const override { return foodEnergy2_; }
-    void SetFoodEnergy2(double value) override { foodEnergy2_ = value; }
-    double GetFoodMoistureContent2() const override { return foodMoistureContent2_; }
-    void SetFoodMoistureContent2(double value) override { foodMoistureContent2_ = value; }
-    std::string GetFoodItemName3() const override { return foodItemName3_; }
-    void SetFoodItemName3(const std::string& value) override { foodItemName3_ = value; }
-    double GetFoodEnergy3() const override { return foodEnergy3_; }
-    void SetFoodEnergy3(double value) override { foodEnergy3_ = value; }
-    double GetFoodMoistureContent3() const override { return foodMoistureContent3_; }
-    void SetFoodMoistureContent3(double value) override { foodMoistureContent3_ = value; }
+    std::string GetMethodOfApplication() const override { return fields_.methodOfApplication_; }
+    void SetMethodOfApplication(const std::string& value) override { fields_.methodOfApplication_ = value; }
+    int GetTreatedCropScenario() const override { return fields_.treatedCropScenario_; }
+    void SetTreatedCropScenario(int value) override { fields_.treatedCropScenario_ = value; }
+    int GetNumberOfSpecies() const override { return fields_.numberOfSpecies_; }
+    void SetNumberOfSpecies(int value) override { fields_.numberOfSpecies_ = value; }
+    int GetSpeciesNr() const override { return fields_.speciesNr_; }
+    void SetSpeciesNr(int value) override { fields_.speciesNr_ = value; }
+    int GetSpecGroupDEE() const override { return fields_.specGroupDEE_; }
+    void SetSpecGroupDEE(int value) override { fields_.specGroupDEE_ = value; }
+    int GetSpecGroupAE() const override { return fields_.specGroupAE_; }
+    void SetSpecGroupAE(int value) override { fields_.specGroupAE_ = value; }
+    int GetFoodItemsNr() const override { return fields_.foodItemsNr_; }
+    void SetFoodItemsNr(int value) override { fields_.foodItemsNr_ = value; }
+    double GetPercDrySoil() const override { return fields_.percDrySoil_; }
+    void SetPercDrySoil(double value) override { fields_.percDrySoil_ = value; }
+    double GetSpeciesBW_g() const override { return fields_.speciesBW_g_; }
+    void SetSpeciesBW_g(double value) override { fields_.speciesBW_g_ = value; }
+    int GetFoodItemID1() const override { return fields_.foodItemID1_; }
+    void SetFoodItemID1(int value) override { fields_.foodItemID1_ = value; }
+    int GetFoodItemID2() const override { return fields_.foodItemID2_; }
+    void SetFoodItemID2(int value) override { fields_.foodItemID2_ = value; }
+    int GetFoodItemID3() const override { return fields_.foodItemID3_; }
+    void SetFoodItemID3(int value) override { fields_.foodItemID3_ = value; }
+    std::string GetTaxonomicGroupName() const override { return fields_.taxonomicGroupName_; }
+    void SetTaxonomicGroupName(const std::string& value) override { fields_.taxonomicGroupName_ = value; }
+    double GetLog_a() const override { return fields_.log_a_; }
+    void SetLog_a(double value) override { fields_.log_a_ = value; }
+    double Getb() const override { return fields_.b_; }
+    void Setb(double value) override { fields_.b_ = value; }
+    std::string GetFoodItemName1() const override { return fields_.foodItemName1_; }
+    void SetFoodItemName1(const std::string& value) override { fields_.foodItemName1_ = value; }
+    double GetFoodEnergy1() const override { return fields_.foodEnergy1_; }
+    void SetFoodEnergy1(double value) override { fields_.foodEnergy1_ = value; }
+    double GetFoodMoistureContent1() const override { return fields_.foodMoistureContent1_; }
+    void SetFoodMoistureContent1(double value) override { fields_.foodMoistureContent1_ = value; }
+    std::string GetFoodItemName2() const override { return fields_.foodItemName2_; }
+    void SetFoodItemName2(const std::string& value) override { fields_.foodItemName2_ = value; }
+    double GetFoodEnergy2() const override { return fields_.foodEnergy2_; }
+    void SetFoodEnergy2(double value) override { fields_.foodEnergy2_ = value; }
+    double GetFoodMoistureContent2() const override { return fields_.foodMoistureContent2_; }
+    void SetFoodMoistureContent2(double value) override { fields_.foodMoistureContent2_ = value; }
+    std::string GetFoodItemName3() const override { return fields_.foodItemName3_; }
+    void SetFoodItemName3(const std::string& value) override { fields_.foodItemName3_ = value; }
+    double GetFoodEnergy3() const override { return fields_.foodEnergy3_; }
+    void SetFoodEnergy3(double value) override { fields_.foodEnergy3_ = value; }
+    double GetFoodMoistureContent3() const override { return fields_.foodMoistureContent3_; }
+    void SetFoodMoistureContent3(double value) override { fields_.foodMoistureContent3_ = value; }
 
     /// Equal identities (exact ID).
     bool Equals(const Ref<IInterface>& other) const override;
@@ -127,30 +129,34 @@ class TTerrestrialParameter final : public ITerrestrialParameter,
     void Update(const Ref<IInterface>&) override {}
 
   private:
-    std::string methodOfApplication_;
-    int treatedCropScenario_ = 0;
-    int numberOfSpecies_ = 0;
-    int speciesNr_ = 0;
-    int specGroupDEE_ = 0;
-    int specGroupAE_ = 0;
-    int foodItemsNr_ = 0;
-    double percDrySoil_ = 0;
-    double speciesBW_g_ = 0;
-    int foodItemID1_ = 0;
-    int foodItemID2_ = 0;
-    int foodItemID3_ = 0;
-    std::string taxonomicGroupName_;
-    double log_a_ = 0;
-    double b_ = 0;
-    std::string foodItemName1_;
-    double foodEnergy1_ = 0;
-    double foodMoistureContent1_ = 0;
-    std::string foodItemName2_;
-    double foodEnergy2_ = 0;
-    double foodMoistureContent2_ = 0;
-    std::string foodItemName3_;
-    double foodEnergy3_ = 0;
-    double foodMoistureContent3_ = 0;
+    /// The row's values, copied as a whole by clones.
+    struct TFields {
+        std::string methodOfApplication_;
+        int treatedCropScenario_ = 0;
+        int numberOfSpecies_ = 0;
+        int speciesNr_ = 0;
+        int specGroupDEE_ = 0;
+        int specGroupAE_ = 0;
+        int foodItemsNr_ = 0;
+        double percDrySoil_ = 0;
+        double speciesBW_g_ = 0;
+        int foodItemID1_ = 0;
+        int foodItemID2_ = 0;
+        int foodItemID3_ = 0;
+        std::string taxonomicGroupName_;
+        double log_a_ = 0;
+        double b_ = 0;
+        std::string foodItemName1_;
+        double foodEnergy1_ = 0;
+        double foodMoistureContent1_ = 0;
+        std::string foodItemName2_;
+        double foodEnergy2_ = 0;
+        double foodMoistureContent2_ = 0;
+        std::string foodItemName3_;
+        double foodEnergy3_ = 0;
+        double foodMoistureContent3_ = 0;
+    };
+    TFields fields_;
 };
 
 /// Assimilation efficiencies of birds per food type (one row of the bird table).

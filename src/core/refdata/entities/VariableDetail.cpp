@@ -44,13 +44,13 @@ int IndicatorIndex(const std::string& name) {
 
 TFieldValue TVariableDetail::GetFieldValue(const std::string& name) const {
     if (SameText(name, "var_topic"))
-        return topic_;
+        return fields_.topic_;
     if (SameText(name, "var_name"))
-        return varName_;
+        return fields_.varName_;
     const int index = IndicatorIndex(name);
     if (index < 0)
         throw EMivoError("DEBUG: Call to undefined VariableDetail field name: \"" + name + "\"");
-    return flags_[index];
+    return fields_.flags_[index];
 }
 
 bool TVariableDetail::Equals(const Ref<IInterface>& other) const {
@@ -59,7 +59,11 @@ bool TVariableDetail::Equals(const Ref<IInterface>& other) const {
 }
 
 Ref<IInterface> TVariableDetail::IntfClone() const {
-    return std::make_shared<TVariableDetail>(*this);
+    auto clone = std::make_shared<TVariableDetail>(GetID());
+    clone->SetName(GetName());
+    clone->SetDescription(GetDescription());
+    clone->fields_ = fields_;
+    return clone;
 }
 
 }  // namespace mivo

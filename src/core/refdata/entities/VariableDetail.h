@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "core/framework/AggregatedObservable.h"
 #include "core/framework/IntfClonable.h"
 #include "core/framework/IntfEquals.h"
 #include "core/framework/ObservableIntf.h"
@@ -109,99 +110,103 @@ class IVariableDetail : public virtual IInterface {
 };
 
 /// ID and name are var_name.
-class TVariableDetail final : public IVariableDetail,
+class TVariableDetail final : public TAggregatedObservable,
+                              public IVariableDetail,
                               public TRefDataObject,
                               public IIntfEquals,
                               public IIntfClonable,
                               public IObserver {
   public:
-    explicit TVariableDetail(const std::string& varName)
-        : TRefDataObject(varName, varName), varName_(varName) {}
+    explicit TVariableDetail(const std::string& varName) : TRefDataObject(varName, varName) {
+        fields_.varName_ = varName;
+    }
 
-    std::string GetTopic() const override { return topic_; }
-    void SetTopic(const std::string& value) override { topic_ = value; }
-    std::string GetVarName() const override { return varName_; }
-    void SetVarName(const std::string& value) override { varName_ = value; }
-    std::string GetLabel() const override { return label_; }
-    void SetLabel(const std::string& value) override { label_ = value; }
-    std::string GetDescription() const override { return description_; }
-    void SetDescription(const std::string& value) override { description_ = value; }
-    std::string GetUnit() const override { return unit_; }
-    void SetUnit(const std::string& value) override { unit_ = value; }
-    std::string GetDataType() const override { return dataType_; }
-    void SetDataType(const std::string& value) override { dataType_ = value; }
-    bool GetMvr() const override { return mvr_; }
-    void SetMvr(bool value) override { mvr_ = value; }
-    double GetRangeMin() const override { return rangeMin_; }
-    void SetRangeMin(double value) override { rangeMin_ = value; }
-    double GetRangeMax() const override { return rangeMax_; }
-    void SetRangeMax(double value) override { rangeMax_ = value; }
-    double GetDefaultValue() const override { return defaultValue_; }
-    void SetDefaultValue(double value) override { defaultValue_ = value; }
-    bool Get_groundwater() const override { return flags_[0]; }
-    void Set_groundwater(bool value) override { flags_[0] = value; }
-    bool Get_operators_acute() const override { return flags_[1]; }
-    void Set_operators_acute(bool value) override { flags_[1] = value; }
-    bool Get_operators_chronic() const override { return flags_[2]; }
-    void Set_operators_chronic(bool value) override { flags_[2] = value; }
-    bool Get_reentry_workers_acute() const override { return flags_[3]; }
-    void Set_reentry_workers_acute(bool value) override { flags_[3] = value; }
-    bool Get_reentry_workers_chronic() const override { return flags_[4]; }
-    void Set_reentry_workers_chronic(bool value) override { flags_[4] = value; }
-    bool Get_greenhouse_workers_acute() const override { return flags_[5]; }
-    void Set_greenhouse_workers_acute(bool value) override { flags_[5] = value; }
-    bool Get_greenhouse_workers_chronic() const override { return flags_[6]; }
-    void Set_greenhouse_workers_chronic(bool value) override { flags_[6] = value; }
-    bool Get_bystander_acute() const override { return flags_[7]; }
-    void Set_bystander_acute(bool value) override { flags_[7] = value; }
-    bool Get_child_bystander_acute() const override { return flags_[8]; }
-    void Set_child_bystander_acute(bool value) override { flags_[8] = value; }
-    bool Get_resident_chronic() const override { return flags_[9]; }
-    void Set_resident_chronic(bool value) override { flags_[9] = value; }
-    bool Get_bees_acute_hazard() const override { return flags_[10]; }
-    void Set_bees_acute_hazard(bool value) override { flags_[10] = value; }
-    bool Get_earthworms_acute() const override { return flags_[11]; }
-    void Set_earthworms_acute(bool value) override { flags_[11] = value; }
-    bool Get_earthworms_chronic() const override { return flags_[12]; }
-    void Set_earthworms_chronic(bool value) override { flags_[12] = value; }
-    bool Get_birds_rwc_acute() const override { return flags_[13]; }
-    void Set_birds_rwc_acute(bool value) override { flags_[13] = value; }
-    bool Get_birds_rwc_chronic() const override { return flags_[14]; }
-    void Set_birds_rwc_chronic(bool value) override { flags_[14] = value; }
-    bool Get_mammals_rwc_acute() const override { return flags_[15]; }
-    void Set_mammals_rwc_acute(bool value) override { flags_[15] = value; }
-    bool Get_mammals_rwc_chronic() const override { return flags_[16]; }
-    void Set_mammals_rwc_chronic(bool value) override { flags_[16] = value; }
-    bool Get_algae_acute_standing() const override { return flags_[17]; }
-    void Set_algae_acute_standing(bool value) override { flags_[17] = value; }
-    bool Get_daphnia_acute_standing() const override { return flags_[18]; }
-    void Set_daphnia_acute_standing(bool value) override { flags_[18] = value; }
-    bool Get_fish_acute_standing() const override { return flags_[19]; }
-    void Set_fish_acute_standing(bool value) override { flags_[19] = value; }
-    bool Get_algae_chronic_standing() const override { return flags_[20]; }
-    void Set_algae_chronic_standing(bool value) override { flags_[20] = value; }
-    bool Get_daphnia_chronic_standing() const override { return flags_[21]; }
-    void Set_daphnia_chronic_standing(bool value) override { flags_[21] = value; }
-    bool Get_fish_chronic_standing() const override { return flags_[22]; }
-    void Set_fish_chronic_standing(bool value) override { flags_[22] = value; }
-    bool Get_algae_acute_flowing() const override { return flags_[23]; }
-    void Set_algae_acute_flowing(bool value) override { flags_[23] = value; }
-    bool Get_daphnia_acute_flowing() const override { return flags_[24]; }
-    void Set_daphnia_acute_flowing(bool value) override { flags_[24] = value; }
-    bool Get_fish_acute_flowing() const override { return flags_[25]; }
-    void Set_fish_acute_flowing(bool value) override { flags_[25] = value; }
-    bool Get_algae_chronic_flowing() const override { return flags_[26]; }
-    void Set_algae_chronic_flowing(bool value) override { flags_[26] = value; }
-    bool Get_daphnia_chronic_flowing() const override { return flags_[27]; }
-    void Set_daphnia_chronic_flowing(bool value) override { flags_[27] = value; }
-    bool Get_fish_chronic_flowing() const override { return flags_[28]; }
-    void Set_fish_chronic_flowing(bool value) override { flags_[28] = value; }
+    std::string GetTopic() const override { return fields_.topic_; }
+    void SetTopic(const std::string& value) override { fields_.topic_ = value; }
+    std::string GetVarName() const override { return fields_.varName_; }
+    void SetVarName(const std::string& value) override { fields_.varName_ = value; }
+    std::string GetLabel() const override { return fields_.label_; }
+    void SetLabel(const std::string& value) override { fields_.label_ = value; }
+    std::string GetDescription() const override { return fields_.description_; }
+    void SetDescription(const std::string& value) override { fields_.description_ = value; }
+    std::string GetUnit() const override { return fields_.unit_; }
+    void SetUnit(const std::string& value) override { fields_.unit_ = value; }
+    std::string GetDataType() const override { return fields_.dataType_; }
+    void SetDataType(const std::string& value) override { fields_.dataType_ = value; }
+    bool GetMvr() const override { return fields_.mvr_; }
+    void SetMvr(bool value) override { fields_.mvr_ = value; }
+    double GetRangeMin() const override { return fields_.rangeMin_; }
+    void SetRangeMin(double value) override { fields_.rangeMin_ = value; }
+    double GetRangeMax() const override { return fields_.rangeMax_; }
+    void SetRangeMax(double value) override { fields_.rangeMax_ = value; }
+    double GetDefaultValue() const override { return fields_.defaultValue_; }
+    void SetDefaultValue(double value) override { fields_.defaultValue_ = value; }
+    bool Get_groundwater() const override { return fields_.flags_[0]; }
+    void Set_groundwater(bool value) override { fields_.flags_[0] = value; }
+    bool Get_operators_acute() const override { return fields_.flags_[1]; }
+    void Set_operators_acute(bool value) override { fields_.flags_[1] = value; }
+    bool Get_operators_chronic() const override { return fields_.flags_[2]; }
+    void Set_operators_chronic(bool value) override { fields_.flags_[2] = value; }
+    bool Get_reentry_workers_acute() const override { return fields_.flags_[3]; }
+    void Set_reentry_workers_acute(bool value) override { fields_.flags_[3] = value; }
+    bool Get_reentry_workers_chronic() const override { return fields_.flags_[4]; }
+    void Set_reentry_workers_chronic(bool value) override { fields_.flags_[4] = value; }
+    bool Get_greenhouse_workers_acute() const override { return fields_.flags_[5]; }
+    void Set_greenhouse_workers_acute(bool value) override { fields_.flags_[5] = value; }
+    bool Get_greenhouse_workers_chronic() const override { return fields_.flags_[6]; }
+    void Set_greenhouse_workers_chronic(bool value) override { fields_.flags_[6] = value; }
+    bool Get_bystander_acute() const override { return fields_.flags_[7]; }
+    void Set_bystander_acute(bool value) override { fields_.flags_[7] = value; }
+    bool Get_child_bystander_acute() const override { return fields_.flags_[8]; }
+    void Set_child_bystander_acute(bool value) override { fields_.flags_[8] = value; }
+    bool Get_resident_chronic() const override { return fields_.flags_[9]; }
+    void Set_resident_chronic(bool value) override { fields_.flags_[9] = value; }
+    bool Get_bees_acute_hazard() const override { return fields_.flags_[10]; }
+    void Set_bees_acute_hazard(bool value) override { fields_.flags_[10] = value; }
+    bool Get_earthworms_acute() const override { return fields_.flags_[11]; }
+    void Set_earthworms_acute(bool value) override { fields_.flags_[11] = value; }
+    bool Get_earthworms_chronic() const override { return fields_.flags_[12]; }
+    void Set_earthworms_chronic(bool value) override { fields_.flags_[12] = value; }
+    bool Get_birds_rwc_acute() const override { return fields_.flags_[13]; }
+    void Set_birds_rwc_acute(bool value) override { fields_.flags_[13] = value; }
+    bool Get_birds_rwc_chronic() const override { return fields_.flags_[14]; }
+    void Set_birds_rwc_chronic(bool value) override { fields_.flags_[14] = value; }
+    bool Get_mammals_rwc_acute() const override { return fields_.flags_[15]; }
+    void Set_mammals_rwc_acute(bool value) override { fields_.flags_[15] = value; }
+    bool Get_mammals_rwc_chronic() const override { return fields_.flags_[16]; }
+    void Set_mammals_rwc_chronic(bool value) override { fields_.flags_[16] = value; }
+    bool Get_algae_acute_standing() const override { return fields_.flags_[17]; }
+    void Set_algae_acute_standing(bool value) override { fields_.flags_[17] = value; }
+    bool Get_daphnia_acute_standing() const override { return fields_.flags_[18]; }
+    void Set_daphnia_acute_standing(bool value) override { fields_.flags_[18] = value; }
+    bool Get_fish_acute_standing() const override { return fields_.flags_[19]; }
+    void Set_fish_acute_standing(bool value) override { fields_.flags_[19] = value; }
+    bool Get_algae_chronic_standing() const override { return fields_.flags_[20]; }
+    void Set_algae_chronic_standing(bool value) override { fields_.flags_[20] = value; }
+    bool Get_daphnia_chronic_standing() const override { return fields_.flags_[21]; }
+    void Set_daphnia_chronic_standing(bool value) override { fields_.flags_[21] = value; }
+    bool Get_fish_chronic_standing() const override { return fields_.flags_[22]; }
+    void Set_fish_chronic_standing(bool value) override { fields_.flags_[22] = value; }
+    bool Get_algae_acute_flowing() const override { return fields_.flags_[23]; }
+    void Set_algae_acute_flowing(bool value) override { fields_.flags_[23] = value; }
+    bool Get_daphnia_acute_flowing() const override { return fields_.flags_[24]; }
+    void Set_daphnia_acute_flowing(bool value) override { fields_.flags_[24] = value; }
+    bool Get_fish_acute_flowing() const override { return fields_.flags_[25]; }
+    void Set_fish_acute_flowing(bool value) override { fields_.flags_[25] = value; }
+    bool Get_algae_chronic_flowing() const override { return fields_.flags_[26]; }
+    void Set_algae_chronic_flowing(bool value) override { fields_.flags_[26] = value; }
+    bool Get_daphnia_chronic_flowing() const override { return fields_.flags_[27]; }
+    void Set_daphnia_chronic_flowing(bool value) override { fields_.flags_[27] = value; }
+    bool Get_fish_chronic_flowing() const override { return fields_.flags_[28]; }
+    void Set_fish_chronic_flowing(bool value) override { fields_.flags_[28] = value; }
     TFieldValue GetFieldValue(const std::string& name) const override;
 
     /// Flag by indicator index 0..28 (hot path).
-    bool Flag(int indicatorIndex) const { return flags_.at(static_cast<std::size_t>(indicatorIndex)); }
+    bool Flag(int indicatorIndex) const {
+        return fields_.flags_.at(static_cast<std::size_t>(indicatorIndex));
+    }
     void SetFlag(int indicatorIndex, bool value) {
-        flags_.at(static_cast<std::size_t>(indicatorIndex)) = value;
+        fields_.flags_.at(static_cast<std::size_t>(indicatorIndex)) = value;
     }
 
     /// Same identity (exact ID).
@@ -210,17 +215,21 @@ class TVariableDetail final : public IVariableDetail,
     void Update(const Ref<IInterface>&) override {}
 
   private:
-    std::string topic_;
-    std::string varName_;
-    std::string label_;
-    std::string description_;
-    std::string unit_;
-    std::string dataType_;
-    bool mvr_{};
-    double rangeMin_{};
-    double rangeMax_{};
-    double defaultValue_{};
-    std::array<bool, kIndicatorCount> flags_{};
+    /// The row's values, copied as a whole by clones.
+    struct TFields {
+        std::string topic_;
+        std::string varName_;
+        std::string label_;
+        std::string description_;
+        std::string unit_;
+        std::string dataType_;
+        bool mvr_{};
+        double rangeMin_{};
+        double rangeMax_{};
+        double defaultValue_{};
+        std::array<bool, kIndicatorCount> flags_{};
+    };
+    TFields fields_;
 };
 
 }  // namespace mivo
