@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace mivo {
+
+/// The values as a list of SQL text literals ("'NL1','O''B'"), for an IN list.
+std::string SqlLiteralList(const std::vector<std::string>& values);
+
+/// Number of applications of the usage database in the years and regions that concern the given
+/// compounds and application crops; 0 when any of the three lists is empty. Codes are passed as
+/// literals, never pasted as SQL.
+int CountCaseApplications(int startYear, int endYear, const std::vector<std::string>& regionCodes,
+                          const std::vector<std::string>& compoundIds,
+                          const std::vector<std::string>& cropIds);
+
+/// Number of 10 km grid cells of the main reference database in the regions; 0 without regions.
+int CountCaseGridCells(const std::vector<std::string>& regionCodes);
+
+}  // namespace mivo
