@@ -61,6 +61,10 @@ Ref<IProjectCase> GetLastActivatedCase() {
     return last && last->GetActive() ? last : nullptr;
 }
 
+void ForgetLastActivatedCase() {
+    LastActivated().reset();
+}
+
 TProjectCase::TProjectCase()
     : TAggregatedPeriod(2004, 2004),
       crops_(NewGuardedList(std::make_shared<TValidCropPredicate>())),

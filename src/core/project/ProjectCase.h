@@ -180,5 +180,7 @@ class TProjectCase : public TAggregatedObservable,
 /// component falls back to it when the open project has no active case, so a case being edited
 /// outside a project can still be activated against its own databases.
 Ref<IProjectCase> GetLastActivatedCase();
+/// Forgets the last activated case (its project was closed or replaced).
+void ForgetLastActivatedCase();
 
 }  // namespace mivo

@@ -94,6 +94,10 @@ void TProjectFacilitator::SetActiveProject(const Ref<IProject>& project) {
         return;
     if (auto old = Supports<IObservable>(activeProject_))
         old->Detach(adapter_);
+    // A case of the project that goes away no longer speaks for the reference data.
+    if (auto last = GetLastActivatedCase();
+        last && activeProject_ && activeProject_->GetCases()->IndexOf(last) > 0)
+        ForgetLastActivatedCase();
     activeProject_ = project;
     if (auto observable = Supports<IObservable>(activeProject_))
         observable->Attach(adapter_);

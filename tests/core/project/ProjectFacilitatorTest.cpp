@@ -105,6 +105,7 @@ TEST_F(FacilitatorTest, OpenRelaysProjectChangesAndProvidesTheActiveCase) {
     facilitator->CloseProject();
     EXPECT_EQ(facilitator->GetActiveProject(), nullptr);
     EXPECT_EQ(facilitator->GetActiveCase(), nullptr);
+    EXPECT_EQ(GetActiveRefDataCase(), nullptr) << "a closed project's case no longer counts as active";
 }
 
 TEST_F(FacilitatorTest, MalformedFileKeepsThePreviousProject) {
