@@ -58,7 +58,7 @@ void TDataManagerParameters::Save(const Ref<IInterface>& object) {
         if (!db)
             throw EDatabaseError("The MIVO database is not connected.");
         auto count = GetDatabaseComponent().CreateQuery(dbMivo, Format(" SELECT * FROM [%s];", {table}));
-        State().Start(count->RecordCount(), Format("Initialisation: retrieving %s(s) ...", {"parameters"}));
+        State().Start(count->RecordCount(), "Saving parameters ...");
         auto update =
             db->Prepare(Format("UPDATE [%s] SET PARAMETER_VALUE = ?1 WHERE rowid = "
                                "(SELECT rowid FROM [%s] WHERE PARAMETER_ID = ?2 COLLATE NOCASE LIMIT 1);",
