@@ -1,6 +1,7 @@
 #include "core/project/AreaSelector.h"
 
 #include "core/framework/UpdateScope.h"
+#include "core/mapping/DataManagerGeoDatasets.h"
 #include "core/mapping/GeoDataset.h"
 #include "core/mapping/Legend.h"
 #include "core/mapping/LegendItem.h"
@@ -20,6 +21,8 @@ TAreaSelector::TAreaSelector()
     legends_->Attach(adapter_);
     geoDatasets_->Attach(adapter_);
     areas_->Attach(adapter_);
+    // Load reads the dataset and legend lists through the data manager facade.
+    RegisterGeoDataManagers();
 }
 
 TAreaSelector::~TAreaSelector() {

@@ -44,7 +44,12 @@ std::vector<std::string> TGeoDomainCaseServices::FindRegionCodes(const Ref<IPeri
                                                                  const Ref<IIntfIndexedCollection>& areas) {
     auto finder = std::make_shared<TGeometryFinder>();
     finder->SetScale("10K");
-    auto regions = finder->FindRegions(period, areas);
+    // Areas of a case that was never activated are still placeholders: find their geometries first.
+    bool placeholders = false;
+    for (int i = areas->First(); i <= areas->Last(); ++i)
+        if (!Supports<IGeometry>(areas->GetItem(i)))
+            placeholders = true;
+    auto regions = finder->FindRegions(period, placeholders ? finder->FindGeometries(period, areas) : areas);
     std::vector<std::string> codes;
     for (int i = regions->First(); i <= regions->Last(); ++i) {
         auto region = finder->GetRegion(period, regions->GetItem(i));

@@ -5,6 +5,8 @@
 #include "core/framework/GroupInfo.h"
 #include "core/framework/NameObject.h"
 #include "core/framework/ObserverAdapter.h"
+#include "core/mapping/DataManagerGeoDatasets.h"
+#include "core/mapping/DataManagerLegends.h"
 #include "core/mapping/GeoDataset.h"
 #include "core/mapping/Legend.h"
 #include "core/mapping/LegendItem.h"
@@ -144,6 +146,13 @@ class AreaSelectorTest : public ::testing::Test {
     void TearDown() override {
         FakeGeoLoader::datasets.clear();
         FakeGeoLoader::legends.clear();
+        // Give the program's own loaders back to the tests that follow.
+        RegisterLoadDataManager<TQueryGeoDatasets>([](Ref<IState> state) -> std::unique_ptr<IDataManager> {
+            return std::make_unique<TDataManagerGeoDatasets>(std::move(state));
+        });
+        RegisterLoadDataManager<TQueryLegends>([](Ref<IState> state) -> std::unique_ptr<IDataManager> {
+            return std::make_unique<TDataManagerLegends>(std::move(state));
+        });
     }
 
     Ref<TGeoDataset> dataset;
