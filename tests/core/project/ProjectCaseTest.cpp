@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -5,6 +6,9 @@
 #include "support/TestSupport.h"
 #include "core/framework/ObserverAdapter.h"
 #include "core/framework/State.h"
+#include "core/mapping/PolygonGeometry.h"
+#include "core/project/CasePredicates.h"
+#include "core/project/OutputParameter.h"
 #include "core/project/Project.h"
 #include "core/project/ProjectCase.h"
 #include "core/refdata/DatabaseComponent.h"
@@ -262,6 +266,66 @@ TEST_F(ActivationTest, CountsAreZeroWithoutTouchingMapOrDatabaseWhenAListIsEmpty
     EXPECT_EQ(aCase->CountSelectedGridCells(), 0);
     EXPECT_EQ(aCase->GetAreaCodes(), "");
     EXPECT_EQ(services.services->regionSearches, 0);
+}
+
+TEST(CasePredicates, EachListTakesItsKindOrAPlaceholder) {
+    Ref<IInterface> placeholder = Placeholder("1");
+    Ref<IInterface> crop = Crop("1");
+    Ref<IInterface> compound = std::make_shared<TCompound>("2");
+    Ref<IInterface> output = std::make_shared<TOutputParameter>("groundwater");
+    Ref<IInterface> area = std::make_shared<TPolygonGeometry>();
+    Ref<IInterface> aCase = std::make_shared<TProjectCase>();
+    Ref<IInterface> other = std::make_shared<TState>();
+    struct Row {
+        const char* name;
+        std::shared_ptr<TIntfPredicate> predicate;
+        std::vector<Ref<IInterface>> accepted;
+        std::vector<Ref<IInterface>> refused;
+    };
+    const std::vector<Row> rows = {
+        {"crop",
+         std::make_shared<TValidCropPredicate>(),
+         {placeholder, crop},
+         {compound, output, area, other}},
+        {"compound",
+         std::make_shared<TValidcompoundPredicate>(),
+         {placeholder, compound},
+         {crop, output, other}},
+        {"output",
+         std::make_shared<TValidOutputPredicate>(),
+         {placeholder, output},
+         {crop, compound, area, other}},
+        {"area",
+         std::make_shared<TValidAreaPredicate>(),
+         {placeholder, area},
+         {crop, compound, output, other}},
+        {"case",
+         std::make_shared<TValidProjectCasePredicate>(),
+         {aCase},
+         {placeholder, crop, other, nullptr}},
+    };
+    for (const auto& row : rows) {
+        for (const auto& item : row.accepted)
+            EXPECT_TRUE(row.predicate->Evaluate(item)) << row.name;
+        for (const auto& item : row.refused)
+            EXPECT_FALSE(row.predicate->Evaluate(item)) << row.name;
+    }
+}
+
+TEST_F(ActivationTest, ActivationProgressReachesTheProjectsObservers) {
+    auto project = std::make_shared<TProject>();
+    project->GetCases()->Add(aCase);
+    std::vector<std::string> messages;
+    auto observer = std::make_shared<TObserverAdapter>([&](const Ref<IInterface>& s) {
+        if (auto state = Supports<IState>(s))
+            messages.push_back(state->GetMessage());
+    });
+    project->Attach(observer);
+    aCase->SetActive(true);
+    project->Detach(observer);
+    for (const char* expected :
+         {"Fetching case information ...", "Fetching selected compounds ...", "Fetching selected crops ..."})
+        EXPECT_NE(std::find(messages.begin(), messages.end(), expected), messages.end()) << expected;
 }
 
 /// The active case of these tests, for the database component.

@@ -1,11 +1,16 @@
+#include <filesystem>
 #include <string>
 
 #include "core/mapping/GeoFixture.h"
 #include "support/TestSupport.h"
 #include "common/IniComponent.h"
+#include "core/framework/GroupInfo.h"
 #include "core/framework/NameObject.h"
+#include "core/framework/ObserverAdapter.h"
 #include "core/mapping/Geometry.h"
 #include "core/project/AreaSelector.h"
+#include "core/project/OutputSelector.h"
+#include "core/project/SchemaManager.h"
 #include "core/project/CaseServices.h"
 #include "core/project/ProjectCase.h"
 #include "core/refdata/DataManager.h"
@@ -61,6 +66,30 @@ TEST_F(ProjectGeoTest, AreaSelectorLoadsTheDatasetsAndLegendsOfThePeriod) {
     EXPECT_EQ(selector->GetGeoDatasets()->GetCount(), 4);
     ASSERT_EQ(selector->GetLegends()->GetCount(), 1);
     EXPECT_EQ(Supports<IDescriptive>(selector->GetLegends()->GetItem(1))->GetName(), "Region");
+}
+
+TEST_F(ProjectGeoTest, OutputSelectorListsTheShippedSchemeByWorkpackage) {
+    const auto scheme =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "data" /
+        "install" / "data" / "xml" / "Workpackages.xml";
+    std::filesystem::copy_file(scheme, geo.dir.Path() / "data" / "xml" / "Workpackages.xml");
+    ResetSchemaManager();
+    auto selector = std::make_shared<TOutputSelector>();
+    std::vector<Ref<IInterface>> subjects;
+    auto observer =
+        std::make_shared<TObserverAdapter>([&](const Ref<IInterface>& s) { subjects.push_back(s); });
+    selector->Attach(observer);
+    selector->Load(nullptr);
+    selector->Detach(observer);
+    EXPECT_EQ(subjects.size(), 1u);
+    EXPECT_EQ(selector->GetItemInfos()->GetCount(), 29);
+    auto groups = selector->GetGroups("Indicators Groups");
+    EXPECT_GE(groups->GetCount(), 2);
+    int members = 0;
+    for (int i = groups->First(); i <= groups->Last(); ++i)
+        members += Supports<IGroupInfo>(groups->GetItem(i))->GetItems()->GetCount();
+    EXPECT_EQ(members, 29);
+    ResetSchemaManager();
 }
 
 }  // namespace
