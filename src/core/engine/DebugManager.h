@@ -46,7 +46,8 @@ struct TDebugControls {
 };
 
 /// The debug window as the debug manager drives it; the desktop program implements it. Every call
-/// may come from any thread; an implementation hands the work to its user-interface thread.
+/// may come from any thread while the manager holds its lock: an implementation queues the work for
+/// its user-interface thread and returns without waiting for that thread.
 class IDebugWindow {
   public:
     virtual ~IDebugWindow() = default;

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "core/framework/AspectIntf.h"
 #include "core/indicators/WP10_Model.h"
 #include "core/indicators/WP6_Model.h"
 #include "core/indicators/WP7_Model.h"
@@ -79,6 +80,17 @@ TEST(ParallelModels, PairsOnSeveralThreadsGiveTheSerialResults) {
         ASSERT_EQ(parallel[i].size(), 68u);
         EXPECT_EQ(parallel[i], serial[i]) << "pair " << i;
     }
+
+    // The calculator holds the models by their contracts.
+    Ref<IWP6> wp6 = std::make_shared<TWP6_Model>(context);
+    Ref<IWP10> wp10 = std::make_shared<TWP10_Model>(context);
+    wp6->Execute(pairs[0].Application, pairs[0].Crop, pairs[0].Compound, pairs[0].GridCell);
+    EXPECT_EQ(wp6->GetResults().size(), 17u);
+    EXPECT_EQ(wp6->GetResults()[16]->GetValue(), serial[0][16]);
+    const TMessageList* messages = nullptr;
+    wp10->Execute(pairs[0].Application, pairs[0].Crop, pairs[0].Compound, pairs[0].GridCell, messages);
+    EXPECT_NE(messages, nullptr);
+    ASSERT_TRUE(Supports<IDescriptive>(wp10));
     SetDebugManager(nullptr);
 }
 
