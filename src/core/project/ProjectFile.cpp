@@ -147,7 +147,8 @@ Ref<IProject> ReadDocument(const std::string& fileName, IState* state) {
         state->Start(work, kReadMessage);
 
     auto project = std::make_shared<TProject>();
-    project->SetID(fileName);
+    // The identity is the file's full path, also when it was opened by a relative name.
+    project->SetID(ExpandFileName(fileName));
     ReadScalars(root, project);
 
     int done = 0;
@@ -300,7 +301,7 @@ void TProjectFile::WriteAs(const Ref<IProject>& project, const std::string& file
     auto persistent = Supports<IPersistent>(project);
     MIVO_ASSERT(persistent != nullptr, "Controller\\DataManager\\DataManagerProject");
     const std::string previous = persistent->GetID();
-    persistent->SetID(fileName);
+    persistent->SetID(ExpandFileName(fileName));
     try {
         Write(project, state);
     } catch (...) {
