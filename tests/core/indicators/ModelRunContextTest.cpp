@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/indicators/ModelMath.h"
+#include "core/refdata/DomainManager.h"
+#include "core/refdata/entities/Parameter.h"
 #include "support/TestSupport.h"
 #include "ModelFixtures.h"
 
@@ -88,6 +90,27 @@ TEST(ModelRunContextTest, ParametersSpeciesAndPOEMAreResolvedWithTheSourcesRules
     EXPECT_EQ(context->BirdAssimilation(22).SEEDS, 33);
     EXPECT_THROW_MSG(context->BirdAssimilation(23), ERangeError, "Range check error");
     EXPECT_THROW(context->MammalsAssimilation(0), ERangeError);
+}
+
+}  // namespace
+}  // namespace mivo
+
+namespace mivo {
+namespace {
+
+TEST(DomainManagerModelSourceTest, RunPreparedFromTheDomainManagerKeepsItsLookUpErrors) {
+    auto dm = std::make_shared<TDomainManager>();
+    dm->GetParameters().push_back(std::make_shared<TParameter>("P1", "MIXING_DEPTH_m", 0.05, "m", "WP6", ""));
+    auto context = TModelRunContext::PrepareFromDomainManager(dm);
+    EXPECT_EQ(context->Parameter(TModelParameter::MIXING_DEPTH_m), 0.05);
+    EXPECT_THROW_MSG(
+        context->Parameter(TModelParameter::NRV), EDomainManager,
+        "Error; cannot find value for Parameter \"NRV\" table MIVO.PARAMETERS. Contact MIVO support");
+    // Nothing loaded: no status (-1), no species, no POEM record.
+    auto compound = test::MakeCompound();
+    EXPECT_EQ(context->IndicatorStatus(compound, TIndicator::groundwater), -1);
+    EXPECT_EQ(context->NumberOfSpecies("BIRDS", 1), 0);
+    EXPECT_FALSE(context->POEMValues("GS", "EC").Found);
 }
 
 }  // namespace
