@@ -24,10 +24,15 @@ MIVO_REGISTER_COMMAND(demo, [](CLI::App& app) {
     CLI::App* command = app.add_subcommand(
         "demo", "Create the demo installation: configuration, reference databases, maps and a demo project");
     command->add_option("DIR", args->Folder, "Folder of the installation (its data folder)")->required();
-    command->add_flag("--force", args->Force, "Write into a folder that is not empty, replacing files of the same names");
-    command->add_option("--seed", args->Seed, "Seed of the generated data; the same seed gives the same databases")
+    command->add_flag("--force", args->Force,
+                      "Write into a folder that is not empty, replacing files of the same names");
+    command
+        ->add_option("--seed", args->Seed,
+                     "Seed of the generated data; the same seed gives the same databases")
         ->capture_default_str();
-    command->add_option("--scale", args->Scale, "\"demo\" (two countries, ~1,500 cells) or \"eu\" (~90 regions, ~45,000 cells)")
+    command
+        ->add_option("--scale", args->Scale,
+                     "\"demo\" (two countries, ~1,500 cells) or \"eu\" (~90 regions, ~45,000 cells)")
         ->capture_default_str();
     command->callback([args] {
         mivo::demo::TDemoOptions options;

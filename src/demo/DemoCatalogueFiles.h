@@ -36,9 +36,10 @@ class TDemoCatalogueFiles {
     /// the build had no scheme.
     static std::vector<TDemoSelection> OutputParameters();
     /// A project file with its cases, each using the three databases and the result folder given.
-    static void WriteProject(const std::string& fileName, const std::string& projectName, const std::string& comment,
-                             const std::vector<TDemoCase>& cases, const std::string& resultDirectory,
-                             const std::string& mivoDb, const std::string& compoundDb, const std::string& usageDb);
+    static void WriteProject(const std::string& fileName, const std::string& projectName,
+                             const std::string& comment, const std::vector<TDemoCase>& cases,
+                             const std::string& resultDirectory, const std::string& mivoDb,
+                             const std::string& compoundDb, const std::string& usageDb);
 };
 
 }  // namespace mivo::demo

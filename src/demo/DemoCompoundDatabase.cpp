@@ -17,7 +17,8 @@ int TDemoCompoundDatabase::Write(const std::string& fileName) {
     for (const TDemoCompound& c : TDemoCompounds::Compounds()) {
         // A compound without class or use keeps its gaps as NULL; the others mark them with -9999.
         const bool unknown = c.ChemicalClass == nullptr;
-        std::vector<TDemoValue> row = {Int(c.Id), Text(c.Name), c.ChemicalClass ? Text(c.ChemicalClass) : Null(),
+        std::vector<TDemoValue> row = {Int(c.Id), Text(c.Name),
+                                       c.ChemicalClass ? Text(c.ChemicalClass) : Null(),
                                        c.ChemicalUse ? Text(c.ChemicalUse) : Null()};
         for (int k = 0; k < kCompoundPropertyCount; ++k) {
             const double v = c.Properties[k];

@@ -29,7 +29,8 @@ class TValueNoise {
         const double ix = std::floor(fx), iy = std::floor(fy);
         const double tx = Smooth(fx - ix), ty = Smooth(fy - iy);
         const auto i = static_cast<std::int64_t>(ix), j = static_cast<std::int64_t>(iy);
-        const double a = Lattice(i, j), b = Lattice(i + 1, j), c = Lattice(i, j + 1), d = Lattice(i + 1, j + 1);
+        const double a = Lattice(i, j), b = Lattice(i + 1, j), c = Lattice(i, j + 1),
+                     d = Lattice(i + 1, j + 1);
         return (a * (1 - tx) + b * tx) * (1 - ty) + (c * (1 - tx) + d * tx) * ty;
     }
 
@@ -169,11 +170,11 @@ const char* const kCountryNames[] = {"Norvania", "Sudmark",  "Aldoria",  "Belvor
                                      "Kestrel",  "Lomania",  "Marvonia", "Nelland",  "Ostavia", "Pelvaria",
                                      "Quarland", "Rovania",  "Selmark",  "Tarvia",   "Ulmaria", "Vestoria"};
 const char kRegionCodeChars[] = "123456789ABCDEFGHJKLMNPQRSTUVWXYZ";
-const char* const kNameStarts[] = {"Ald", "Bern", "Cal", "Dor", "Elm", "Fal", "Gar", "Hel", "Ist", "Lin",
-                                   "Mar", "Nor", "Ost", "Pel", "Ros", "Sal", "Tal", "Ul",  "Vel", "Wes",
+const char* const kNameStarts[] = {"Ald",  "Bern", "Cal", "Dor",  "Elm", "Fal", "Gar", "Hel", "Ist", "Lin",
+                                   "Mar",  "Nor",  "Ost", "Pel",  "Ros", "Sal", "Tal", "Ul",  "Vel", "Wes",
                                    "Brak", "Corn", "Dal", "Ever", "Gol", "Hal", "Kel", "Mor", "Rav", "Sten"};
-const char* const kNameEnds[] = {"mark", "land", "gau", "heim", "dal", "feld", "berg", "wald", "ia", "ora",
-                                 "vale", "moor"};
+const char* const kNameEnds[] = {"mark", "land", "gau", "heim", "dal",  "feld",
+                                 "berg", "wald", "ia",  "ora",  "vale", "moor"};
 
 }  // namespace
 
@@ -188,18 +189,20 @@ TDemoGeography::TDemoGeography(const TDemoScale& scale, TDemoRandom& random) {
 }
 
 void TDemoGeography::BuildLand(const TDemoScale& scale, TDemoRandom& random) {
-    const double p1 = random.Uniform(0, 2 * kPi), p2 = random.Uniform(0, 2 * kPi), p3 = random.Uniform(0, 2 * kPi);
+    const double p1 = random.Uniform(0, 2 * kPi), p2 = random.Uniform(0, 2 * kPi),
+                 p3 = random.Uniform(0, 2 * kPi);
     double a = std::sqrt(scale.TargetCells / (kPi * scale.Elongation * 1.0049));
     for (int attempt = 0; attempt < 4; ++attempt) {
         const double b = a * scale.Elongation;
         cells_.clear();
-        const int spanE = static_cast<int>(std::ceil(a * 1.2)) + 1, spanN = static_cast<int>(std::ceil(b * 1.2)) + 1;
+        const int spanE = static_cast<int>(std::ceil(a * 1.2)) + 1,
+                  spanN = static_cast<int>(std::ceil(b * 1.2)) + 1;
         for (int N = scale.CentreN + spanN; N >= scale.CentreN - spanN; --N) {
             for (int E = scale.CentreE - spanE; E <= scale.CentreE + spanE; ++E) {
                 const double dx = (E + 0.5 - scale.CentreE) / a, dy = (N + 0.5 - scale.CentreN) / b;
                 const double theta = std::atan2(dy, dx);
-                const double limit =
-                    1 + 0.08 * std::sin(3 * theta + p1) + 0.05 * std::sin(5 * theta + p2) + 0.03 * std::sin(7 * theta + p3);
+                const double limit = 1 + 0.08 * std::sin(3 * theta + p1) + 0.05 * std::sin(5 * theta + p2) +
+                                     0.03 * std::sin(7 * theta + p3);
                 if (dx * dx + dy * dy <= limit * limit) {
                     TDemoCell cell;
                     cell.E = E;
@@ -329,7 +332,8 @@ void TDemoGeography::NameAndNumber(TDemoRandom& random) {
         region.Country = countryRank[regions_[old].Country];
         region.FeatureID = i + 1;
         const int k = perCountry[region.Country]++;
-        region.Code = countries[region.Country].Code + std::string(1, kRegionCodeChars[k % (sizeof(kRegionCodeChars) - 1)]);
+        region.Code = countries[region.Country].Code +
+                      std::string(1, kRegionCodeChars[k % (sizeof(kRegionCodeChars) - 1)]);
         std::string name;
         do {
             name = std::string(kNameStarts[random.Between(0, static_cast<int>(std::size(kNameStarts)) - 1)]) +
@@ -369,7 +373,8 @@ void TDemoGeography::FillSoilAndClimate(const TDemoScale& scale, TDemoRandom& ra
             flat.push_back(i);
     if (flat.empty())
         flat.push_back(0);
-    const int greenhouseCentres = std::max(2, scale.Regions / 4), hopCentres = std::max(1, scale.Regions / 20);
+    const int greenhouseCentres = std::max(2, scale.Regions / 4),
+              hopCentres = std::max(1, scale.Regions / 20);
     std::vector<std::pair<int, int>> greenhouse, hops;
     for (int k = 0; k < greenhouseCentres; ++k) {
         const auto& c = cells_[flat[random.Between(0, static_cast<int>(flat.size()) - 1)]];
@@ -383,12 +388,13 @@ void TDemoGeography::FillSoilAndClimate(const TDemoScale& scale, TDemoRandom& ra
     for (auto& cell : cells_) {
         const double x = cell.E, y = cell.N;
         const double north_km = cell.N * 10.0 + 5.0;
-        cell.Continentality = std::clamp((cell.E - minE) / std::max(1.0, double(maxE - minE)) * 0.8 + 0.1 +
-                                             0.1 * warm.At(x + 50, y),
-                                         0.0, 1.0);
+        cell.Continentality = std::clamp(
+            (cell.E - minE) / std::max(1.0, double(maxE - minE)) * 0.8 + 0.1 + 0.1 * warm.At(x + 50, y), 0.0,
+            1.0);
         // Terrain: slopes from a smooth hill field, steeper in the south-east uplands.
         const double hill = hills.At(x, y);
-        cell.SlopePct = Round(std::clamp(3.0 + 6.5 * hill + 3.0 * cell.Continentality + 1.5 * random.Bell(), 0.2, 22.0), 1);
+        cell.SlopePct = Round(
+            std::clamp(3.0 + 6.5 * hill + 3.0 * cell.Continentality + 1.5 * random.Bell(), 0.2, 22.0), 1);
         // Climate: about 0.65 degC cooler per 100 km northwards, colder with altitude, larger seasonal
         // swing inland; wetter in the west and on hills, drier in the south.
         const double tAnn = 10.5 - 0.0065 * (north_km - 3000.0) - 0.12 * cell.SlopePct + 0.8 * warm.At(x, y);
@@ -428,8 +434,8 @@ void TDemoGeography::FillSoilAndClimate(const TDemoScale& scale, TDemoRandom& ra
                                              (random.Chance(0.1) ? 1 : 0),
                                          1, 4);
         static const double ocByTexture[9] = {1.5, 0.9, 1.4, 1.9, 2.4, 2.9, 1.5, 1.5, 18.0};
-        double oc = ocByTexture[cell.SoilTextureClass] * (1 + 0.25 * wetness + 0.06 * (10.5 - cell.TempAnn_C)) *
-                    (1 + 0.15 * random.Bell());
+        double oc = ocByTexture[cell.SoilTextureClass] *
+                    (1 + 0.25 * wetness + 0.06 * (10.5 - cell.TempAnn_C)) * (1 + 0.15 * random.Bell());
         cell.OcTopsoilPct = Round(std::clamp(oc, 0.4, 35.0), 2);
         cell.OcTopMetrePct = Round(cell.OcTopsoilPct * (cell.SoilTextureClass == 8 ? 0.8 : 0.5), 2);
         double pH = 6.6 - 0.0012 * (cell.PrecipAnn_mm - 700) - (cell.SoilTextureClass == 1 ? 0.6 : 0) -
@@ -445,7 +451,8 @@ void TDemoGeography::FillSoilAndClimate(const TDemoScale& scale, TDemoRandom& ra
         else
             cell.CropCalendarRegion = 4;
 
-        double share = 0.62 - 0.018 * cell.SlopePct + 0.12 * agri.At(x, y) - 0.04 * std::max(0.0, 9 - cell.TempAnn_C);
+        double share =
+            0.62 - 0.018 * cell.SlopePct + 0.12 * agri.At(x, y) - 0.04 * std::max(0.0, 9 - cell.TempAnn_C);
         cell.AgriculturalShare = Round(std::clamp(share, 0.05, 0.85), 3);
         double g = 0, h = 0;
         for (const auto& [e, n] : greenhouse)
@@ -455,9 +462,9 @@ void TDemoGeography::FillSoilAndClimate(const TDemoScale& scale, TDemoRandom& ra
         cell.GreenhouseDistrict = g;
         cell.HopDistrict = h;
         cell.Tag = cell.SoilTextureClass == 8 ? "peat lowland"
-                   : cell.SlopePct < 2       ? "plain"
-                   : cell.SlopePct < 8       ? "hills"
-                                             : "uplands";
+                   : cell.SlopePct < 2        ? "plain"
+                   : cell.SlopePct < 8        ? "hills"
+                                              : "uplands";
     }
 }
 
@@ -529,7 +536,8 @@ std::vector<TDemoPolygon> TDemoGeography::Outline(const std::vector<int>& cellIn
     auto area2 = [](const std::vector<Vertex>& r) {
         long long s = 0;
         for (std::size_t k = 0; k + 1 < r.size(); ++k)
-            s += static_cast<long long>(r[k].first) * r[k + 1].second - static_cast<long long>(r[k + 1].first) * r[k].second;
+            s += static_cast<long long>(r[k].first) * r[k + 1].second -
+                 static_cast<long long>(r[k + 1].first) * r[k].second;
         return s;
     };
     auto inside = [](const std::vector<Vertex>& r, double px, double py) {

@@ -35,10 +35,10 @@ struct TDemoCell {
     double TempAnn_C = 0;
     double PrecipAnn_mm = 0;
     int CropCalendarRegion = 0;
-    double AgriculturalShare = 0;  ///< fraction of the cell under crops or grassland
-    double Continentality = 0;     ///< 0 (maritime west) to 1 (continental east)
-    double GreenhouseDistrict = 0; ///< 0..1, where glasshouse horticulture concentrates
-    double HopDistrict = 0;        ///< 0..1, where hops are grown
+    double AgriculturalShare = 0;   ///< fraction of the cell under crops or grassland
+    double Continentality = 0;      ///< 0 (maritime west) to 1 (continental east)
+    double GreenhouseDistrict = 0;  ///< 0..1, where glasshouse horticulture concentrates
+    double HopDistrict = 0;         ///< 0..1, where hops are grown
 
     /// Centre of the cell in metres.
     int CentreX_m() const { return E * kCellSize_m + kCellSize_m / 2; }

@@ -21,6 +21,7 @@
 #include "demo/DemoShapeFiles.h"
 #include "demo/DemoUsageDatabase.h"
 #include "demo/EmbeddedFiles.h"
+#include "studio/core/ResultDatabase.h"
 
 namespace mivo::demo {
 
@@ -41,14 +42,17 @@ void PrepareFolder(const std::string& folder, bool force) {
         if (!fs::is_directory(folder, ec))
             throw EDemoError(Format("\"%s\" is a file, not a folder.", {folder}));
         if (!force && !fs::is_empty(folder, ec))
-            throw EDemoError(Format("The folder \"%s\" is not empty. Use --force to write the demo installation "
-                                    "into it anyway; files of the same names are replaced.",
-                                    {folder}));
+            throw EDemoError(
+                Format("The folder \"%s\" is not empty. Use --force to write the demo installation "
+                       "into it anyway; files of the same names are replaced.",
+                       {folder}));
     }
-    for (const char* sub : {"", "projects and cases", "output", "databases", "logs", "maps", "xml", "mivostudio"}) {
+    for (const char* sub :
+         {"", "projects and cases", "output", "databases", "logs", "maps", "xml", "mivostudio"}) {
         fs::create_directories(fs::path(folder) / sub, ec);
         if (ec)
-            throw EDemoError(Format("Unable to create the folder \"%s\": %s", {(fs::path(folder) / sub).string(), ec.message()}));
+            throw EDemoError(Format("Unable to create the folder \"%s\": %s",
+                                    {(fs::path(folder) / sub).string(), ec.message()}));
     }
 }
 
@@ -82,8 +86,10 @@ void WriteConfiguration(const TDemoSummary& s, const std::string& workpackages) 
 std::string TDemoSummary::Text() const {
     std::ostringstream out;
     out << "Demo installation in " << Folder << "\n";
-    out << "  " << Countries << " countries, " << Regions << " NUTS1 regions, " << GridCells << " grid cells of 10 km\n";
-    out << "  " << Crops << " application crops, " << Compounds << " compounds, " << Parameters << " model parameters\n";
+    out << "  " << Countries << " countries, " << Regions << " NUTS1 regions, " << GridCells
+        << " grid cells of 10 km\n";
+    out << "  " << Crops << " application crops, " << Compounds << " compounds, " << Parameters
+        << " model parameters\n";
     for (std::size_t i = 0; i < Years.size(); ++i)
         out << "  " << ApplicationsPerYear[i] << " applications in " << Years[i] << "\n";
     out << "  " << RejectedApplications << " application rows with a defect on purpose\n";
@@ -131,8 +137,8 @@ TDemoSummary CreateDemoInstallation(const TDemoOptions& options) {
     s.PoemRows = refCounts.PoemRows;
     s.Compounds = TDemoCompoundDatabase::Write(s.CompoundDatabase);
     TDemoRandom usageRandom = Stream(options.Seed, 3);
-    const TDemoUsageCounts usage =
-        TDemoUsageDatabase::Write(s.UsageDatabase, geography, *areas, options.Scale, options.FirstYear, usageRandom);
+    const TDemoUsageCounts usage = TDemoUsageDatabase::Write(s.UsageDatabase, geography, *areas,
+                                                             options.Scale, options.FirstYear, usageRandom);
     s.Years = usage.Years;
     s.ApplicationsPerYear = usage.ApplicationsPerYear;
     s.RejectedApplications = usage.Rejected;
@@ -174,7 +180,8 @@ TDemoSummary CreateDemoInstallation(const TDemoOptions& options) {
     const TDemoCountry& other = geography.Countries().size() > 1 ? geography.Countries()[1] : country;
     const TDemoRegion& region = geography.Regions()[other.Regions.front()];
     TDemoCase regionCase;
-    regionCase.Name = Format("%s (%s) %d-%d", {region.Name, region.Code, options.FirstYear, options.FirstYear + 1});
+    regionCase.Name =
+        Format("%s (%s) %d-%d", {region.Name, region.Code, options.FirstYear, options.FirstYear + 1});
     regionCase.Comment = Format("The NUTS1 region %s of %s, every crop and compound in use, %d to %d.",
                                 {region.Name, other.Name, options.FirstYear, options.FirstYear + 1});
     regionCase.StartYear = options.FirstYear;
@@ -183,11 +190,19 @@ TDemoSummary CreateDemoInstallation(const TDemoOptions& options) {
     regionCase.Crops = crops;
     regionCase.Compounds = compounds;
     regionCase.Outputs = outputs;
-    TDemoCatalogueFiles::WriteProject(s.ProjectFile, "Demo project",
-                                      "Two cases on the demo installation: a whole country and one region.",
-                                      {countryCase, regionCase}, dir + "output/", s.MivoDatabase, s.CompoundDatabase,
-                                      s.UsageDatabase);
+    TDemoCatalogueFiles::WriteProject(
+        s.ProjectFile, "Demo project", "Two cases on the demo installation: a whole country and one region.",
+        {countryCase, regionCase}, dir + "output/", s.MivoDatabase, s.CompoundDatabase, s.UsageDatabase);
     s.CaseNames = {countryCase.Name, regionCase.Name};
+
+    // The result explorer's database, with the names of the demo's countries and regions.
+    std::vector<studio::TAreaAttribute> names;
+    for (const TDemoCountry& c : geography.Countries())
+        names.push_back({"NUTS0", c.Code, c.Name});
+    for (const TDemoRegion& r : geography.Regions())
+        names.push_back({"NUTS1", r.Code, r.Name});
+    s.ResultDatabase = dir + "mivostudio/mivostudio.sqlite";
+    studio::CreateResultDatabase(s.ResultDatabase, names);
 
     WriteConfiguration(s, s.WorkpackagesFile);
     IniFile session(s.SessionFile);

@@ -10,11 +10,11 @@ namespace mivo::demo {
 
 /// What `mivo demo` makes and where.
 struct TDemoOptions {
-    std::string Folder;          ///< the installation's data folder; created when absent
-    bool Force = false;          ///< write into a folder that is not empty
-    std::uint64_t Seed = 2010;   ///< the same seed gives the same databases, byte for byte
+    std::string Folder;         ///< the installation's data folder; created when absent
+    bool Force = false;         ///< write into a folder that is not empty
+    std::uint64_t Seed = 2010;  ///< the same seed gives the same databases, byte for byte
     TDemoScale Scale = DemoScaleSmall();
-    int FirstYear = 2009;        ///< applications are recorded for this year and the next
+    int FirstYear = 2009;  ///< applications are recorded for this year and the next
 };
 
 /// What was made: file names and counts, for the report of `mivo demo` and for tests.
@@ -22,6 +22,7 @@ struct TDemoSummary {
     std::string Folder;  ///< absolute, with trailing "/"
     std::string ConfigurationFile, SessionFile, ProjectFile;
     std::string MivoDatabase, CompoundDatabase, UsageDatabase;
+    std::string ResultDatabase;  ///< the result explorer's database (mivostudio/mivostudio.sqlite)
     std::string GeoDatasetsFile, LegendsFile, WorkpackagesFile;
     std::string CountriesShapeFile, RegionsShapeFile, GridShapeFile;
     bool SchemeShipped = false;  ///< the workpackage scheme was built into the program and written

@@ -38,21 +38,25 @@ class TShapeWriter {
         std::call_once(registered, [] { GDALAllRegister(); });
         GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
         if (!driver)
-            throw EDemoError("The shape file writer is not available (GDAL has no \"ESRI Shapefile\" driver)");
+            throw EDemoError(
+                "The shape file writer is not available (GDAL has no \"ESRI Shapefile\" driver)");
         std::error_code ec;
         for (const char* ext : {".shp", ".shx", ".dbf", ".prj", ".cpg"})
             std::filesystem::remove(ChangeFileExt(fileName, ext), ec);
         dataset_.reset(driver->Create(fileName.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
         if (!dataset_)
-            throw EDemoError(Format("Unable to create the shape file %s: %s", {fileName, CPLGetLastErrorMsg()}));
+            throw EDemoError(
+                Format("Unable to create the shape file %s: %s", {fileName, CPLGetLastErrorMsg()}));
         // A fixed date in the attribute file keeps the files the same from one day to the next.
         char** options = nullptr;
         options = CSLSetNameValue(options, "DBF_DATE_LAST_UPDATE", "2010-01-01");
         options = CSLSetNameValue(options, "ENCODING", "UTF-8");
-        layer_ = dataset_->CreateLayer(ExtractFileName(ChangeFileExt(fileName, "")).c_str(), nullptr, wkbPolygon, options);
+        layer_ = dataset_->CreateLayer(ExtractFileName(ChangeFileExt(fileName, "")).c_str(), nullptr,
+                                       wkbPolygon, options);
         CSLDestroy(options);
         if (!layer_)
-            throw EDemoError(Format("Unable to create the layer of %s: %s", {fileName, CPLGetLastErrorMsg()}));
+            throw EDemoError(
+                Format("Unable to create the layer of %s: %s", {fileName, CPLGetLastErrorMsg()}));
         for (const TField& f : fields) {
             OGRFieldDefn defn(f.Name, f.Type);
             if (f.Width > 0)
@@ -89,7 +93,8 @@ class TShapeWriter {
             feature.SetGeometry(&multi);
         }
         if (layer_->CreateFeature(&feature) != OGRERR_NONE)
-            throw EDemoError(Format("Unable to write a feature to %s: %s", {fileName_, CPLGetLastErrorMsg()}));
+            throw EDemoError(
+                Format("Unable to write a feature to %s: %s", {fileName_, CPLGetLastErrorMsg()}));
     }
 
     void Close() {
@@ -114,8 +119,10 @@ void TDemoShapeFiles::Write(const std::string& folder, const TDemoGeography& geo
     const auto& countries = geography.Countries();
     const auto& regions = geography.Regions();
     {
-        TShapeWriter w(dir + kCountriesFile,
-                       {{"FeatureID", OFTInteger, 8}, {"NUTS", OFTString, 5}, {"NUTS0", OFTString, 2}, {"NAME", OFTString, 60}});
+        TShapeWriter w(dir + kCountriesFile, {{"FeatureID", OFTInteger, 8},
+                                              {"NUTS", OFTString, 5},
+                                              {"NUTS0", OFTString, 2},
+                                              {"NAME", OFTString, 60}});
         for (std::size_t c = 0; c < countries.size(); ++c) {
             w.Add(geography.Outline(geography.CountryCells(static_cast<int>(c))), [&](OGRFeature& f) {
                 f.SetField("FeatureID", countries[c].FeatureID);
@@ -146,6 +153,7 @@ void TDemoShapeFiles::Write(const std::string& folder, const TDemoGeography& geo
     {
         TShapeWriter w(dir + kGridFile, {{"FeatureID", OFTInteger, 8},
                                          {"CELLCODE", OFTString, 16},
+                                         {"GRIDID", OFTString, 16},
                                          {"X", OFTInteger, 8},
                                          {"Y", OFTInteger, 8},
                                          {"WLV", OFTInteger, 5},
@@ -160,6 +168,7 @@ void TDemoShapeFiles::Write(const std::string& folder, const TDemoGeography& geo
             w.Add({square}, [&](OGRFeature& f) {
                 f.SetField("FeatureID", cell.FeatureID);
                 f.SetField("CELLCODE", cell.Id.c_str());
+                f.SetField("GRIDID", cell.Id.c_str());
                 f.SetField("X", cell.CentreX_m());
                 f.SetField("Y", cell.CentreY_m());
                 f.SetField("WLV", cell.E);

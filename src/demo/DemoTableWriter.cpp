@@ -27,8 +27,9 @@ TDemoTableWriter::TDemoTableWriter(SqliteDatabase& db, const std::string& table,
 
 void TDemoTableWriter::Insert(const std::vector<TDemoValue>& values) {
     if (values.size() != columnCount_)
-        throw EDemoError(Format("Internal error: %d values for %d columns in \"%s\"",
-                                {static_cast<int>(values.size()), static_cast<int>(columnCount_), statement_.Sql()}));
+        throw EDemoError(
+            Format("Internal error: %d values for %d columns in \"%s\"",
+                   {static_cast<int>(values.size()), static_cast<int>(columnCount_), statement_.Sql()}));
     for (std::size_t i = 0; i < values.size(); ++i) {
         const int index = static_cast<int>(i) + 1;
         const TDemoValue& v = values[i];

@@ -56,30 +56,53 @@ bool IsSpray(const std::string& method) {
 /// Gives a valid record one defect that the validation of applications finds.
 void Spoil(TRecord& r, int kind) {
     switch (kind % 9) {
-        case 0: r.Rate = 0; break;
-        case 1: r.Area = 0; break;
-        case 2: r.Events = 0; break;
-        case 3: r.Method = "DUST"; r.Formulation = "WP"; break;
-        case 4: r.Method = "AERIAL"; break;
-        case 5: r.Formulation = "SC"; break;
-        case 6: r.Margin = -1; break;
-        case 7: r.Crop = 33; r.Method = "GS"; r.Formulation = "EC"; break;  // boom sprayer in a glasshouse
-        default: r.Method = "GB"; r.Formulation = "EC"; break;
+        case 0:
+            r.Rate = 0;
+            break;
+        case 1:
+            r.Area = 0;
+            break;
+        case 2:
+            r.Events = 0;
+            break;
+        case 3:
+            r.Method = "DUST";
+            r.Formulation = "WP";
+            break;
+        case 4:
+            r.Method = "AERIAL";
+            break;
+        case 5:
+            r.Formulation = "SC";
+            break;
+        case 6:
+            r.Margin = -1;
+            break;
+        case 7:
+            r.Crop = 33;
+            r.Method = "GS";
+            r.Formulation = "EC";
+            break;  // boom sprayer in a glasshouse
+        default:
+            r.Method = "GB";
+            r.Formulation = "EC";
+            break;
     }
 }
 
 }  // namespace
 
 TDemoUsageCounts TDemoUsageDatabase::Write(const std::string& fileName, const TDemoGeography& geography,
-                                           const TDemoCropAreas& areas, const TDemoScale& scale, int firstYear,
-                                           TDemoRandom& random) {
+                                           const TDemoCropAreas& areas, const TDemoScale& scale,
+                                           int firstYear, TDemoRandom& random) {
     auto db = CreateDemoDatabase(fileName, kSchema_usage);
     SqliteTransaction transaction(*db);
-    TDemoTableWriter w(*db, "APPLICATIONS",
-                       {"APPLICATION_ID", "APPLICATION_TAG", "REGION_NUTS1_ID", "APPLICATION_CROP_ID", "COMPOUND_ID",
-                        "METHOD_OF_APPLICATION", "FORMULATION", "YEAR", "APPLICATION_DATE", "APPLICATION_RATE_kgai_ha",
-                        "AREA_TREATED_ha", "NR_OF_APPLICATION_EVENTS", "APPLICATION_INTERVAL_d", "BUFFER_WIDTH_m",
-                        "FIELD_MARGIN_WIDTH_m", "MITIGATION_FACTOR", "FLOWERING_WEEDS_IN_CROP"});
+    TDemoTableWriter w(
+        *db, "APPLICATIONS",
+        {"APPLICATION_ID", "APPLICATION_TAG", "REGION_NUTS1_ID", "APPLICATION_CROP_ID", "COMPOUND_ID",
+         "METHOD_OF_APPLICATION", "FORMULATION", "YEAR", "APPLICATION_DATE", "APPLICATION_RATE_kgai_ha",
+         "AREA_TREATED_ha", "NR_OF_APPLICATION_EVENTS", "APPLICATION_INTERVAL_d", "BUFFER_WIDTH_m",
+         "FIELD_MARGIN_WIDTH_m", "MITIGATION_FACTOR", "FLOWERING_WEEDS_IN_CROP"});
     const auto& crops = TDemoCrops::Crops();
     // Crops that share a map code share its area.
     std::map<std::string, int> sharing;
@@ -107,7 +130,8 @@ TDemoUsageCounts TDemoUsageDatabase::Write(const std::string& fileName, const TD
                 const int k = areas.CodeIndex(crop.MapCode);
                 if (k < 0 || usesByCrop[crop.Id].empty())
                     continue;
-                const double a = areas.RegionArea(static_cast<int>(region), k) / sharing[crop.MapCode] * (1 + 0.05 * r.Bell());
+                const double a = areas.RegionArea(static_cast<int>(region), k) / sharing[crop.MapCode] *
+                                 (1 + 0.05 * r.Bell());
                 if (a <= 0)
                     continue;
                 strata.push_back({static_cast<int>(region), &crop, a});
@@ -144,9 +168,14 @@ TDemoUsageCounts TDemoUsageDatabase::Write(const std::string& fileName, const TD
                 rec.Interval = rec.Events > 1 ? u.Interval_d + r.Between(-2, 3) : 0;
                 if (rec.Events > 1 && rec.Interval < 1)
                     rec.Interval = 1;
-                rec.Buffer = IsSpray(rec.Method) ? Choose<double>(r, {{1, 0.35}, {2, 0.2}, {3, 0.15}, {5, 0.15}, {10, 0.1}, {20, 0.05}}) : 0;
+                rec.Buffer = IsSpray(rec.Method)
+                                 ? Choose<double>(
+                                       r, {{1, 0.35}, {2, 0.2}, {3, 0.15}, {5, 0.15}, {10, 0.1}, {20, 0.05}})
+                                 : 0;
                 rec.Margin = Choose<double>(r, {{0.5, 0.3}, {1, 0.35}, {2, 0.25}, {3, 0.1}});
-                rec.Mitigation = IsSpray(rec.Method) ? Choose<double>(r, {{1.0, 0.65}, {0.5, 0.2}, {0.25, 0.1}, {0.1, 0.05}}) : 1.0;
+                rec.Mitigation = IsSpray(rec.Method)
+                                     ? Choose<double>(r, {{1.0, 0.65}, {0.5, 0.2}, {0.25, 0.1}, {0.1, 0.05}})
+                                     : 1.0;
                 rec.FloweringWeeds = r.Chance(0.1) ? 1 : 0;
                 rec.Tag = "survey " + std::to_string(year);
                 records.push_back(rec);
@@ -173,10 +202,10 @@ TDemoUsageCounts TDemoUsageDatabase::Write(const std::string& fileName, const TD
         for (const TRecord& rec : records) {
             char date[16];
             std::snprintf(date, sizeof date, "%04d-%02d-%02d", rec.Year, rec.Month, rec.Day);
-            w.Insert({Int(++id), Text(rec.Tag), Text(rec.Region), Int(rec.Crop), Int(rec.Compound), Text(rec.Method),
-                      Text(rec.Formulation), Int(rec.Year), Text(date), Real(rec.Rate), Real(rec.Area), Int(rec.Events),
-                      Int(rec.Interval), Real(rec.Buffer), Real(rec.Margin), Real(rec.Mitigation),
-                      Int(rec.FloweringWeeds)});
+            w.Insert({Int(++id), Text(rec.Tag), Text(rec.Region), Int(rec.Crop), Int(rec.Compound),
+                      Text(rec.Method), Text(rec.Formulation), Int(rec.Year), Text(date), Real(rec.Rate),
+                      Real(rec.Area), Int(rec.Events), Int(rec.Interval), Real(rec.Buffer), Real(rec.Margin),
+                      Real(rec.Mitigation), Int(rec.FloweringWeeds)});
             compoundsInUse.insert(rec.Compound);
             cropsInUse.insert(rec.Crop);
         }

@@ -13,7 +13,7 @@ struct TDemoScale;
 struct TDemoUsageCounts {
     std::vector<int> Years;
     std::vector<int> ApplicationsPerYear;
-    int Rejected = 0;  ///< rows written with a defect that the validation of applications rejects
+    int Rejected = 0;              ///< rows written with a defect that the validation of applications rejects
     std::vector<int> CompoundIds;  ///< compounds in use, ascending
     std::vector<int> CropIds;      ///< application crops in use, ascending
 };
