@@ -84,9 +84,10 @@ void TMapWidget::FlashShape(std::shared_ptr<TMapShape> shape, TColor color, int 
     if (!shape || times <= 0)
         return;
     flashShape_ = std::move(shape);
-    flashSymbol_ = std::make_shared<TMapSymbol>(flashShape_->ShapeType() == moShapeTypePolygon ? moFillSymbol
-                                                : flashShape_->ShapeType() == moShapeTypeLine  ? moLineSymbol
-                                                                                               : moPointSymbol);
+    flashSymbol_ =
+        std::make_shared<TMapSymbol>(flashShape_->ShapeType() == moShapeTypePolygon ? moFillSymbol
+                                     : flashShape_->ShapeType() == moShapeTypeLine  ? moLineSymbol
+                                                                                    : moPointSymbol);
     flashSymbol_->SetColor(color);
     flashSymbol_->SetSize(flashSymbol_->SymbolType() == moPointSymbol ? 10 : 3);
     flashStepsLeft_ = times * 2;
@@ -197,7 +198,8 @@ void TMapWidget::mouseReleaseEvent(QMouseEvent* event) {
             if (clicked) {
                 ZoomAt(pos, 0.5);
             } else {
-                SetExtent(TMapRectangle::FromCorners(ToMapPoint(pixels.topLeft()), ToMapPoint(pixels.bottomRight())));
+                SetExtent(TMapRectangle::FromCorners(ToMapPoint(pixels.topLeft()),
+                                                     ToMapPoint(pixels.bottomRight())));
             }
             break;
         case TTool::ZoomOut:

@@ -54,7 +54,8 @@ class TMapWidget : public QWidget {
     QPointF FromMapPoint(const TMapCoord& point) const;
 
     /// Shows a shape in a highlight colour a few times (off and on every `intervalMs`).
-    void FlashShape(std::shared_ptr<TMapShape> shape, TColor color = clRed, int times = 3, int intervalMs = 150);
+    void FlashShape(std::shared_ptr<TMapShape> shape, TColor color = clRed, int times = 3,
+                    int intervalMs = 150);
     /// Whether a flash is running and the shape is drawn at this moment.
     bool FlashShown() const { return flashOn_; }
 
