@@ -53,15 +53,19 @@ void AnswerNextBox(SeenBox& seen, const QString& press) {
             seen.Title = box->windowTitle();
             seen.Text = box->text();
             seen.Icon = box->icon();
+            QAbstractButton* target = nullptr;
             for (QAbstractButton* button : box->buttons()) {
                 seen.Buttons << button->text().remove(QLatin1Char('&'));
-                if (button->text().remove(QLatin1Char('&')) == press) {
-                    timer->stop();
-                    timer->deleteLater();
-                    button->click();
-                    return;
-                }
+                if (seen.Buttons.back() == press)
+                    target = button;
             }
+            timer->stop();
+            timer->deleteLater();
+            if (target)
+                target->click();
+            else
+                box->reject();
+            return;
         }
     });
     timer->start();
