@@ -12,7 +12,7 @@
 #include "core/project/OutputParameter.h"
 #include "core/project/CasePredicates.h"
 #include "core/project/CaseServices.h"
-#include "core/refdata/DatabaseComponent.h"
+#include "core/refdata/CaseCounts.h"
 #include "core/refdata/entities/Compound.h"
 #include "core/refdata/entities/Crop.h"
 
@@ -31,12 +31,11 @@ WeakRef<IProjectCase>& LastActivated() {
     return last;
 }
 
-std::string JoinIDs(const Ref<IIntfIndexedCollection>& list, bool sqlLiterals) {
+std::string JoinIDs(const Ref<IIntfIndexedCollection>& list) {
     std::vector<std::string> ids;
     for (int i = list->First(); i <= list->Last(); ++i) {
         auto persistent = Supports<IPersistent>(list->GetItem(i));
-        const std::string id = persistent ? persistent->GetID() : std::string();
-        ids.push_back(sqlLiterals ? SqlQuote(id) : id);
+        ids.push_back(persistent ? persistent->GetID() : std::string());
     }
     return JoinStrings(ids, ",");
 }
@@ -164,11 +163,11 @@ std::string TProjectCase::GetYearsText() const {
 }
 
 std::string TProjectCase::GetCropIDs() const {
-    return JoinIDs(crops_, false);
+    return JoinIDs(crops_);
 }
 
 std::string TProjectCase::GetCompoundIDs() const {
-    return JoinIDs(compounds_, false);
+    return JoinIDs(compounds_);
 }
 
 std::uint8_t TProjectCase::StatusRule() const {
@@ -351,20 +350,14 @@ std::string TProjectCase::GetAreaCodes() {
     return JoinStrings(codes, ",");
 }
 
-int TProjectCase::RunCount(int databaseIndex, const std::string& sql) {
-    auto query = GetDatabaseComponent().CreateQuery(databaseIndex, sql);
-    query->Open();
-    const int count = query->Eof() ? 0 : query->FieldInt("N");
-    query->Close();
-    return count;
-}
-
 namespace {
-std::string SqlList(const std::vector<std::string>& values) {
-    std::vector<std::string> quoted;
-    for (const auto& value : values)
-        quoted.push_back(SqlQuote(value));
-    return JoinStrings(quoted, ",");
+std::vector<std::string> IdsOf(const Ref<IIntfIndexedCollection>& list) {
+    std::vector<std::string> ids;
+    for (int i = list->First(); i <= list->Last(); ++i) {
+        auto persistent = Supports<IPersistent>(list->GetItem(i));
+        ids.push_back(persistent ? persistent->GetID() : std::string());
+    }
+    return ids;
 }
 }  // namespace
 
@@ -373,23 +366,18 @@ int TProjectCase::CountSelectedApplications() {
     if (compounds_->GetCount() == 0 || crops_->GetCount() == 0 || areas_->GetCount() == 0)
         return 0;
     std::vector<std::string> codes;
-    if (!RegionCodes(codes) || codes.empty())
+    if (!RegionCodes(codes))
         return 0;
-    const std::string sql = Format(
-        "SELECT COUNT(*) AS N FROM sel_Applications WHERE (year BETWEEN %d AND %d) AND (region_nuts1_id IN "
-        "(%s) ) AND (compound_id IN (%s) ) AND (application_crop_id in (%s) );",
-        {GetStartYear(), GetEndYear(), SqlList(codes), JoinIDs(compounds_, true), JoinIDs(crops_, true)});
-    return RunCount(dbUsage, sql);
+    return CountCaseApplications(GetStartYear(), GetEndYear(), codes, IdsOf(compounds_), IdsOf(crops_));
 }
 
 int TProjectCase::CountSelectedGridCells() {
     if (areas_->GetCount() == 0)
         return 0;
     std::vector<std::string> codes;
-    if (!RegionCodes(codes) || codes.empty())
+    if (!RegionCodes(codes))
         return 0;
-    return RunCount(
-        dbMivo, Format("SELECT Count(*) AS N FROM SP_BASE_10k WHERE ((NUTS1 In (%s)));", {SqlList(codes)}));
+    return CountCaseGridCells(codes);
 }
 
 }  // namespace mivo

@@ -160,7 +160,6 @@ class TProjectCase : public TAggregatedObservable,
                  bool compounds);
     /// The region codes of the areas; false (after the error message) when they cannot be resolved.
     bool RegionCodes(std::vector<std::string>& codes);
-    int RunCount(int databaseIndex, const std::string& sql);
 
     bool modified_ = true;
     bool active_ = false;
