@@ -143,6 +143,15 @@ int main(int argc, char** argv) {
         std::ofstream session(folder / "data/MivoSession.ini");
         session << "[LastSession]\r\nOutputFileName=" << csv << "\r\n";
     }
+    {
+        std::ofstream meta(folder / "data/output/bench_case_2000-2005_meta.txt");
+        meta << "[MIVOSoftware]\r\nMivoVersion=Mivo [Version: 1.0.0 - "
+                "1]\r\n[CaseDescription]\r\nProject=bench\r\n"
+                "Case=case\r\n[CaseDatabases]\r\ndbMIVO=/data/databases/mivo.sqlite\r\n"
+                "dbCOMPOUND=/data/databases/compound.sqlite\r\ndbUSAGE=/data/databases/usage.sqlite\r\n"
+                "[CaseDefinition]\r\nStartYear=2000\r\nEndYear=2005\r\nRegionIDs=\"NL1\",\"NL2\"\r\n"
+                "CompoundIDs=1,2,3,4,5,6\r\nCropIDs=3\r\n";
+    }
     auto start = Clock::now();
     Generate(csv, rows, mivo::GetLocaleSeparators().List);
     std::cout << mivo::Format("Generated %d rows, %.1f MB in %.1f s",

@@ -386,6 +386,16 @@ QWidget* TfrmMain::CreateReportPage() {
     grdReport_->verticalHeader()->setDefaultSectionSize(TReportGrid::kRowHeight);
     for (int c = 0; c < TReportGrid::kColCount; ++c)
         grdReport_->setColumnWidth(c, TReportGrid::kColWidths[c]);
+    // The column widths are fixed in pixels; the font is the largest that lets a value in scientific
+    // notation fit its 70-pixel column, so texts are clipped only when they are really too long.
+    QFont font = grdReport_->font();
+    for (int pixels = 13; pixels >= 9; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(QStringLiteral("-8.888E-888")) <=
+            TReportGrid::kColWidths[3] - 5)
+            break;
+    }
+    grdReport_->setFont(font);
     layout->addWidget(grdReport_, 1);
 
     connect(cmbCompounds_, &QComboBox::activated, this,
@@ -495,7 +505,9 @@ void TfrmMain::AfterLoad() {
     const QFontMetrics metrics(grdValues_->horizontalHeader()->font());
     for (int c = 0; c < model_->columnCount(); ++c) {
         const int width = metrics.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + 24;
-        grdValues_->setColumnWidth(c, std::clamp(width, 60, 260));
+        const bool number =
+            model_->Query().Columns()[static_cast<std::size_t>(c)].Kind == TValueColumnKind::Float;
+        grdValues_->setColumnWidth(c, std::clamp(width, number ? 110 : 60, 260));
     }
 
     cmbFieldList_->clear();
