@@ -9,8 +9,8 @@
 namespace mivo::cli {
 namespace {
 
-void RunExport(const std::string& outputFile, const std::string& resultDb) {
-    auto session = MakeViewerSession(resultDb);
+void RunExport(const std::string& outputFile, const std::string& resultDb, const std::string& install) {
+    auto session = MakeViewerSession(install, outputFile, resultDb);
     if (!LoadForCommand(*session, outputFile))
         return;
     ViewerConsoleProgress progress;
@@ -36,5 +36,9 @@ MIVO_REGISTER_COMMAND(export, [](CLI::App& app) {
     command->add_option("output", *file, "output file (.csv) of a case run")->required();
     command->add_option("--result-db", *resultDb,
                         "result database (default: the one configured in Mivo2010.ini)");
-    command->callback([file, resultDb] { mivo::cli::RunExport(*file, *resultDb); });
+    auto install = std::make_shared<std::string>();
+    command->add_option("--install", *install,
+                        "installation folder (with Mivo2010.ini); default: found above the output file, else "
+                        "the program's folder");
+    command->callback([file, resultDb, install] { mivo::cli::RunExport(*file, *resultDb, *install); });
 });

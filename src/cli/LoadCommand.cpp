@@ -10,8 +10,8 @@
 namespace mivo::cli {
 namespace {
 
-void RunLoad(const std::string& outputFile) {
-    auto session = MakeViewerSession();
+void RunLoad(const std::string& outputFile, const std::string& install) {
+    auto session = MakeViewerSession(install, outputFile);
     if (!LoadForCommand(*session, outputFile))
         return;
     std::cout << session->FileInfoText() << "\n";
@@ -34,6 +34,10 @@ MIVO_REGISTER_COMMAND(load, [](CLI::App& app) {
                                        "Load an output file into the output viewer's temporary database and "
                                        "show what the viewer shows: counts, metadata, compounds");
     auto file = std::make_shared<std::string>();
+    auto install = std::make_shared<std::string>();
     command->add_option("output", *file, "output file (.csv) of a case run")->required();
-    command->callback([file] { mivo::cli::RunLoad(*file); });
+    command->add_option("--install", *install,
+                        "installation folder (with Mivo2010.ini); default: found above the output file, else "
+                        "the program's folder");
+    command->callback([file, install] { mivo::cli::RunLoad(*file, *install); });
 });

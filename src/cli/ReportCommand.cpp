@@ -17,10 +17,11 @@ struct ReportOptions {
     std::string Compound;
     bool All = false;
     std::string Workbook;
+    std::string Install;
 };
 
 void RunReport(const ReportOptions& options) {
-    auto session = MakeViewerSession();
+    auto session = MakeViewerSession(options.Install, options.OutputFile);
     if (!LoadForCommand(*session, options.OutputFile))
         return;
     std::vector<std::string> compounds = session->CompoundList();
@@ -64,6 +65,9 @@ MIVO_REGISTER_COMMAND(report, [](CLI::App& app) {
     compound->excludes(all);
     all->excludes(compound);
     command->add_option("-o,--output-file", options->Workbook, "workbook to write (.xlsx)")->required();
+    command->add_option("--install", options->Install,
+                        "installation folder (with Mivo2010.ini); default: found above the output file, else "
+                        "the program's folder");
     command->callback([options, compound, all] {
         if (compound->count() == 0 && all->count() == 0)
             throw CLI::ValidationError("give --compound NAME or --all");

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/CommandRegistry.h"
+#include "cli/Installation.h"
 #include "common/FileUtils.h"
 #include "common/Locale.h"
 #include "common/ProgramFolders.h"
@@ -17,7 +18,9 @@ void ViewerConsoleProgress::Show(const TProgressInfo& info) {
     std::cerr << text << "\n";
 }
 
-std::unique_ptr<TViewerSession> MakeViewerSession(const std::string& resultDb) {
+std::unique_ptr<TViewerSession> MakeViewerSession(const std::string& install, const std::string& outputFile,
+                                                  const std::string& resultDb) {
+    UseInstallation(install, outputFile);
     TViewerPaths paths = ResolveViewerPaths(ProgramFolder());
     if (!resultDb.empty())
         paths.MivoStudioDatabaseFileName = ExpandFileName(resultDb);

@@ -17,9 +17,11 @@ class ViewerConsoleProgress : public IViewerProgress {
     std::string last_;
 };
 
-/// A viewer session on the installation of this program (its Mivo2010.ini), with the locale's
-/// separators; `resultDb`, when given, replaces the configured result database.
-std::unique_ptr<TViewerSession> MakeViewerSession(const std::string& resultDb = "");
+/// A viewer session on an installation (its Mivo2010.ini), with the locale's separators: the folder
+/// `install` when given, else one found above `outputFile`, else this program's own. `resultDb`, when
+/// given, replaces the configured result database.
+std::unique_ptr<TViewerSession> MakeViewerSession(const std::string& install, const std::string& outputFile,
+                                                  const std::string& resultDb = "");
 
 /// Loads an output file; false (and exit code 1) when it was not loaded. The reason has been shown.
 bool LoadForCommand(TViewerSession& session, const std::string& outputFile);
