@@ -18,6 +18,13 @@ TMapWidget::TMapWidget(QWidget* parent) : QWidget(parent) {
     connect(&flashTimer_, &QTimer::timeout, this, &TMapWidget::FlashStep);
 }
 
+void TMapWidget::SyncWindowSize() const {
+    const int w = std::max(1, width());
+    const int h = std::max(1, height());
+    if (map_.WindowWidth() != w || map_.WindowHeight() != h)
+        map_.SetWindowSize(w, h);
+}
+
 void TMapWidget::SetTool(TTool tool) {
     tool_ = tool;
     switch (tool) {
@@ -36,6 +43,7 @@ void TMapWidget::SetTool(TTool tool) {
 }
 
 void TMapWidget::SetExtent(const TMapRectangle& extent) {
+    SyncWindowSize();
     map_.SetExtent(extent);
     update();
     emit ExtentChanged();
@@ -46,6 +54,7 @@ void TMapWidget::ZoomToFullExtent() {
 }
 
 void TMapWidget::ZoomBy(double factor) {
+    SyncWindowSize();
     TMapRectangle extent = map_.Extent();
     if (extent.IsEmpty() || factor <= 0)
         return;
@@ -54,6 +63,7 @@ void TMapWidget::ZoomBy(double factor) {
 }
 
 void TMapWidget::ZoomAt(const QPointF& pixel, double factor) {
+    SyncWindowSize();
     TMapRectangle extent = map_.Extent();
     if (extent.IsEmpty() || factor <= 0)
         return;
@@ -66,16 +76,19 @@ void TMapWidget::ZoomAt(const QPointF& pixel, double factor) {
 }
 
 void TMapWidget::PanBy(double dxPixels, double dyPixels) {
+    SyncWindowSize();
     map_.Pan(dxPixels, dyPixels);
     update();
     emit ExtentChanged();
 }
 
 TMapCoord TMapWidget::ToMapPoint(const QPointF& pixel) const {
+    SyncWindowSize();
     return map_.ToMapPoint(pixel.x(), pixel.y());
 }
 
 QPointF TMapWidget::FromMapPoint(const TMapCoord& point) const {
+    SyncWindowSize();
     const TMapCoord p = map_.FromMapPoint(point);
     return {p.X, p.Y};
 }
@@ -138,6 +151,7 @@ void TMapWidget::Render(QPainter& painter, const QRect& target) const {
 }
 
 void TMapWidget::paintEvent(QPaintEvent*) {
+    SyncWindowSize();
     QPainter painter(this);
     PaintMap(painter, map_);
     emit AfterLayersDrawn(&painter);

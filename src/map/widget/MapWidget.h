@@ -31,14 +31,20 @@ class TMapWidget : public QWidget {
 
     explicit TMapWidget(QWidget* parent = nullptr);
 
-    TMap& Map() { return map_; }
-    const TMap& Map() const { return map_; }
+    TMap& Map() {
+        SyncWindowSize();
+        return map_;
+    }
+    const TMap& Map() const {
+        SyncWindowSize();
+        return map_;
+    }
 
     TTool Tool() const { return tool_; }
     void SetTool(TTool tool);
 
     /// The extent shown (widened to the window's proportions).
-    TMapRectangle Extent() const { return map_.Extent(); }
+    TMapRectangle Extent() const { return Map().Extent(); }
     void SetExtent(const TMapRectangle& extent);
     /// Shows the full extent of all layers.
     void ZoomToFullExtent();
@@ -91,9 +97,11 @@ class TMapWidget : public QWidget {
 
   private:
     void PaintMap(QPainter& painter, const TMap& map) const;
+    /// The map converts for the widget's current size, also before the widget is first shown.
+    void SyncWindowSize() const;
     void FlashStep();
 
-    TMap map_;
+    mutable TMap map_;
     TTool tool_ = TTool::None;
     TAfterLayerDraw afterLayerDraw_;
     bool dragging_ = false;
