@@ -19,6 +19,7 @@
 #include "core/refdata/DatabaseComponent.h"
 #include "demo/DemoError.h"
 #include "demo/DemoInstallation.h"
+#include "demo/DemoScale.h"
 #include "map/MapLayer.h"
 #include "support/TestSupport.h"
 
@@ -549,6 +550,13 @@ TEST(DemoInstallation, SameSeedGivesIdenticalDatabasesAndAnotherSeedOtherData) {
     }
     EXPECT_FALSE(ReadTextFile(a.UsageDatabase) == ReadTextFile(c.UsageDatabase));
     EXPECT_FALSE(ReadTextFile(a.MivoDatabase) == ReadTextFile(c.MivoDatabase));
+}
+
+TEST(DemoInstallation, ScalesAreChosenByName) {
+    EXPECT_EQ(DemoScaleByName("demo").Regions, 8);
+    EXPECT_EQ(DemoScaleByName("eu").Regions, 90);
+    EXPECT_EQ(DemoScaleByName("eu").TargetCells, 45000);
+    EXPECT_THROW_MSG(DemoScaleByName("moon"), EDemoError, "Unknown scale \"moon\"; use \"demo\" or \"eu\".");
 }
 
 TEST(DemoInstallation, RefusesAFolderThatIsNotEmptyUnlessForced) {

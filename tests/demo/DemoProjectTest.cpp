@@ -8,6 +8,7 @@
 
 #include "common/IniComponent.h"
 #include "common/ProgramFolders.h"
+#include "common/sqlite/SqliteDatabase.h"
 #include "core/project/CaseServices.h"
 #include "core/project/ProjectCase.h"
 #include "core/project/ProjectFacilitator.h"
@@ -123,12 +124,18 @@ TEST_F(DemoProjectTest, DomainManagerLoadsEverythingWithoutWarnings) {
     EXPECT_EQ(text, "\"no missing data\"");
 
     // The grid cells of every region load with their region totals (no warning about the totals).
+    std::vector<std::string> regions;
+    {
+        SqliteDatabase db(summary.MivoDatabase, SqliteDatabase::OpenMode::ReadOnly);
+        for (auto st = db.Prepare("SELECT DISTINCT NUTS1 FROM GRIDCELLS_10K ORDER BY NUTS1"); st.Step();)
+            regions.push_back(st.GetText(0));
+    }
     int cells = 0;
-    for (const std::string& code : {std::string("XA1"), std::string("XB1")}) {
+    for (const std::string& code : regions) {
         auto loaded = GetDataManager()->Load(TQueryGridCells(summary.Years[0], code, "10K"));
         cells += loaded->GetItems()->GetCount();
     }
-    EXPECT_GT(cells, 0);
+    EXPECT_EQ(cells, summary.GridCells);
     EXPECT_EQ(Shown(), "");
     // Every parameter the models read is there.
     for (const char* name : {"STANDARD_WATER_DEPTH_m", "DRINKING_WATER_CRITERION_ug_L", "GANZ_X", "HRV"})
