@@ -138,10 +138,10 @@ void TfraAbstractView::ShowResultSet(TResultSet& set) {
     FillTree(root, attributeTree_.Root());
     building_ = false;
     root->setExpanded(true);
+    selectionHandled_ = false;
     tree_->setCurrentItem(root);
-    if (!tree_->currentItem() || tree_->selectedItems().isEmpty())
-        root->setSelected(true);
-    OnTreeSelection();
+    if (!selectionHandled_)  // the root was selected already: no signal came
+        OnTreeSelection();
 }
 
 void TfraAbstractView::FillTree(QTreeWidgetItem* item, const TAttributeNode& node) {
@@ -181,6 +181,7 @@ void TfraAbstractView::OnTreeSelection() {
     const auto it = nodes_.find(items.first());
     if (it == nodes_.end())
         return;
+    selectionHandled_ = true;
     MarkPath(items.first());
     try {
         SelectionChanged(*it->second);

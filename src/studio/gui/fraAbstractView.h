@@ -110,6 +110,7 @@ class TfraAbstractView : public QWidget {
     QPointer<QWidget> messageWindow_;
     QLabel* messagePanel_ = nullptr;
     bool building_ = false;
+    bool selectionHandled_ = false;
 };
 
 }  // namespace mivo::studio
