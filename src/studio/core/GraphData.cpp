@@ -17,7 +17,8 @@ TCumulativeGraphData CumulativeGraphData(TResultSet& set) {
     const TTableState state = table.SaveState();
     std::optional<std::size_t> boundsRow;
     for (table.First(); !table.Eof(); table.Next()) {
-        if (!boundsRow)
+        // Class bounds come from a row with records: a group without any has no maximum or width.
+        if (!boundsRow && set.GetTotalCount() > 0)
             boundsRow = table.CurrentRow();
         for (int c = 0; c < n; ++c)
             totals[static_cast<std::size_t>(c)] += set.GetClassFrequency(c);
@@ -40,7 +41,6 @@ TCumulativeGraphData CumulativeGraphData(TResultSet& set) {
     }
     const double maximum = set.GetClassUpperBound(n - 1);
     data.Points.push_back({maximum, 100.0});
-    table.RestoreState(state);
 
     const double first = data.Points.front().X;
     data.AxisMinimum = std::abs(first) < std::abs(maximum / 10) ? 0.0 : first;
@@ -57,6 +57,7 @@ TCumulativeGraphData CumulativeGraphData(TResultSet& set) {
         const double height = 100.0 * static_cast<double>(m.Fraction);
         data.Markers.push_back({m.Name, *v, {{first, height}, {*v, height}, {*v, 0.0}}});
     }
+    table.RestoreState(state);
     return data;
 }
 

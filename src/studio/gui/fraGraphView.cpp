@@ -2,6 +2,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QPainter>
 
 namespace mivo::studio {
@@ -24,6 +25,9 @@ void TfraGraphView::ClearChart() {
 }
 
 QImage TfraGraphView::GetImage() {
+    // Titles, axes and legend are laid out by posted events; a picture taken right after a
+    // refresh must not miss them.
+    QCoreApplication::sendPostedEvents();
     QSize size = chartView_->size();
     if (size.width() < 100 || size.height() < 100)
         size = QSize(1000, 600);

@@ -11,6 +11,9 @@ namespace mivo::studio {
 TfraReport::TfraReport(QWidget* parent) : TfraAbstractView(parent) {
     browser_ = new QTextBrowser(this);
     browser_->setOpenLinks(false);
+    // The header of the last column has no cell below it; wrapping would squeeze it into a tall narrow
+    // column.
+    browser_->setLineWrapMode(QTextEdit::NoWrap);
     SetContent(browser_);
 }
 

@@ -42,6 +42,12 @@ const QColor kOrangeColour(0xFF, 0x80, 0x00);
 const QColor kHoverColour(0xFF, 0xBF, 0x80);
 const QColor kLightBlueColour(0xCE, 0xEB, 0xF7);
 
+/// "v. " and the program's file version (major.minor.release.build).
+std::string VersionCaption() {
+    const VersionNumber v = GetVersionNumber();
+    return Format("v. %d.%d.%d.%d", {v.Major, v.Minor, v.Release, v.Build});
+}
+
 /// The wait cursor for the length of a scope.
 class TWaitCursor {
   public:
@@ -305,7 +311,7 @@ std::string TfrmMain::SelectedName(const QComboBox* combo, const TStrings& list)
 }
 
 void TfrmMain::Initialise() {
-    version_->setText(QString::fromStdString("v. " + GetVersionText()));
+    version_->setText(QString::fromStdString(VersionCaption()));
     areaLevels_.clear();
     areaUnits_.clear();
     indicators_.clear();

@@ -6,13 +6,19 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "common/Format.h"
 #include "common/Version.h"
 
 namespace mivo::studio {
 
 namespace {
 TfrmSplash* instance = nullptr;
+
+std::string VersionCaption() {
+    const VersionNumber v = GetVersionNumber();
+    return Format("v. %d.%d.%d.%d", {v.Major, v.Minor, v.Release, v.Build});
 }
+}  // namespace
 
 TfrmSplash::TfrmSplash()
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
@@ -80,8 +86,7 @@ void TfrmSplash::paintEvent(QPaintEvent*) {
     QFont small = font();
     small.setPointSize(9);
     painter.setFont(small);
-    painter.drawText(QRect(110, 70, 300, 20), Qt::AlignLeft,
-                     QString::fromStdString("v. " + GetVersionText()));
+    painter.drawText(QRect(110, 70, 300, 20), Qt::AlignLeft, QString::fromStdString(VersionCaption()));
     painter.drawText(QRect(24, 120, 380, 100), Qt::AlignLeft | Qt::TextWordWrap,
                      "Result explorer of the Mivo indicator system: maps, graphs and distribution "
                      "reports of environmental and human-health risk indicators.\n\nClick to close.");

@@ -319,6 +319,12 @@ TEST_F(StudioWizardTest, CumulativeGraphFollowsTheTreeAndShowsAnEmptySelection) 
     EXPECT_DOUBLE_EQ(view->Data().Points.back().Y, 100.0);
     ASSERT_EQ(view->Data().Markers.size(), 3u);
     EXPECT_EQ(view->Data().Markers[0].Name, "median");
+    // Half of the records lie below XX2's values (12 to 13.4), 5 % below 2.2, 95 % below 25.
+    EXPECT_GT(view->Data().Markers[0].Value, 11.0);
+    EXPECT_LT(view->Data().Markers[0].Value, 13.5);
+    EXPECT_LT(view->Data().Markers[1].Value, 2.5);
+    EXPECT_GT(view->Data().Markers[2].Value, 23.0);
+    EXPECT_DOUBLE_EQ(view->Data().Markers[0].Line[0].Y, 50.0);
     EXPECT_TRUE(view->EmptyText().isEmpty());
 
     ASSERT_TRUE(view->SelectPath({"C01"}));
@@ -467,6 +473,7 @@ TEST_F(StudioWizardTest, RenderViewsToPng) {
         EXPECT_TRUE(image.save(dir + "/" + name + ".png", "PNG")) << name;
         // The whole window as a user sees it, too.
         window_->LastView()->resize(1000, 600);
+        QApplication::processEvents();
         EXPECT_TRUE(window_->LastView()->grab().save(dir + "/" + name + "-window.png", "PNG")) << name;
     };
     Choose(true, "NUTS1");
