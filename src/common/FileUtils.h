@@ -26,7 +26,7 @@ std::string ReadTextFile(const std::string& path);
 /// Writes to a temporary file beside the target and renames it into place, so a failed write leaves
 /// the previous file. Raises EFileError naming the file.
 void WriteFileAtomic(const std::string& path, const std::string& content);
-/// Lines of a text file (CR LF or LF), without line ends.
+/// Lines of a text file, without line ends; CR, LF and CR LF each end a line.
 std::vector<std::string> ReadLines(const std::string& path);
 
 /// Appends the full path of every file in `folder` matching `mask` ("*.shp", "*"), then descends

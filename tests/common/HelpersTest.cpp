@@ -58,9 +58,10 @@ TEST(FileUtilsTest, SortUniqueLinesIgnoresCaseAndKeepsFirst) {
     SortUniqueLines(lines);
     EXPECT_EQ(lines, (std::vector<std::string>{"A", "b", "c"}));
     test::TempDir dir;
-    std::string file = dir.Write("issues.txt", "zeta\r\nAlpha\r\nalpha\r\n");
+    // A lone CR ends a line too (the occupational messages of one pair are joined with CR).
+    std::string file = dir.Write("issues.txt", "zeta\r\nAlpha\r\nalpha\rbeta\n");
     SortFileLines(file);
-    EXPECT_EQ(test::ReadFile(file), "Alpha\r\nzeta\r\n");
+    EXPECT_EQ(test::ReadFile(file), "Alpha\r\nbeta\r\nzeta\r\n");
     SortFileLines(dir.File("missing.txt"));
     EXPECT_FALSE(FileExists(dir.File("missing.txt")));
 }

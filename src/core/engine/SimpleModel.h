@@ -45,6 +45,7 @@ class TSimpleModel : public TAggregatedDescriptive {
     /// Appends the text unless an identical text is already in the list.
     void AddMessage(const std::string& message);
     const TMessageList& GetMessages() const { return messages_; }
+    void ClearMessages() { messages_.clear(); }
 
     /// The result attributes of the last Execute (or of SetResults), in order; elements may be null.
     const std::vector<Ref<IAttribute>>& Results() const;

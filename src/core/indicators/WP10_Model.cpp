@@ -86,6 +86,8 @@ void TWP10_Model::Execute(const TModelPair& pair, const TMessageList*& messages)
     const ICompound& compound = *pair.Compound;
     const IGridCell& cell = *pair.GridCell;
     const TModelParameters& p = context_->Parameters();
+    // The messages describe this pair only: a model object serves many pairs in a run.
+    ClearMessages();
 
     GetDebugManager().Log("Start WP10_Model.Calculate", TIndicatorGroup::Workers);
 
