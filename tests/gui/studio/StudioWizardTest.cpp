@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QTreeWidget>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTextBrowser>
@@ -338,6 +340,59 @@ TEST_F(StudioWizardTest, CumulativeGraphFollowsTheTreeAndShowsAnEmptySelection) 
     EXPECT_FALSE(view->EmptyText().isEmpty());
     EXPECT_TRUE(view->Data().Markers.empty());
     EXPECT_FALSE(view->GetImage().isNull());
+}
+
+TEST_F(StudioWizardTest, AGrandchildFiltersOnBothColumnsAndTheFrameSavesPrintsAndCloses) {
+    window_->GoToPage(TfrmMain::pgArea);
+    Choose(false, "", "compound", "Compound");
+    window_->GoToPage(TfrmMain::pgBreakDown);
+    ASSERT_TRUE(window_->BreakDown()->Select(Dimension("area"), "NUTS1"));
+    window_->GoToPage(TfrmMain::pgVisualization);
+    auto* view = ShowAs<TfraCumGraph>(window_->VisCumulative());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(window_->LastGroupBy(), (TStrings{"NUTS1=region (NUTS1)", "Compound=compound"}));
+    ASSERT_TRUE(view->SelectPath({"XX1", "C01"}));
+    EXPECT_EQ(view->Data().Title, std::string(kCaption) + " cumulative distribution (n = 6)");
+    EXPECT_EQ(view->SelectionText(), "current selection: region (NUTS1) = \"West\" and compound = \"C01\"");
+    // The path to the selected node is bold, other nodes are not.
+    QTreeWidgetItem* selected = view->TreeWidget()->currentItem();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_TRUE(selected->font(0).bold());
+    EXPECT_TRUE(selected->parent()->font(0).bold());
+    EXPECT_FALSE(selected->parent()->child(0)->font(0).bold());
+
+    // The frame's saving: a bitmap of the chart, the result table as delimited text.
+    const std::string bmp = data_.Dir().File("graph.BMP");
+    view->SaveToFile(QString::fromStdString(bmp));
+    EXPECT_FALSE(QImage(QString::fromStdString(bmp)).isNull());
+    const std::string csv = data_.Dir().File("graph.csv");
+    view->SaveToFile(QString::fromStdString(csv));
+    const auto lines = ReadLines(csv);
+    ASSERT_EQ(lines.size(), 1u + 3 * 15 + 1);  // header, 3 regions x 15 compounds, and XX1 x CZZ
+    EXPECT_TRUE(StartsWithText(lines[0], "\"NUTS1\",\"Compound\",\"mean\"")) << lines[0];
+    view->SaveToFile(QString::fromStdString(data_.Dir().File("graph.txt")));
+    EXPECT_FALSE(FileExists(data_.Dir().File("graph.txt")));
+
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(data_.Dir().File("graph.pdf")));
+    view->Print(printer);
+    EXPECT_GT(FileSize(data_.Dir().File("graph.pdf")), 1000);
+
+    EXPECT_EQ(view->SaveAction()->shortcut(), QKeySequence("Ctrl+S"));
+    EXPECT_EQ(view->PrintAction()->toolTip(), "print current output");
+    view->CloseAction()->trigger();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window_->LastView() == nullptr);
+}
+
+TEST(StudioViewFrame, SaveFiltersBecomeQtFilters) {
+    EXPECT_EQ(
+        TfraAbstractView::QtFilter("bitmap (*.bmp)|*.bmp|comma separated files (*.csv)|*.csv").toStdString(),
+        "bitmap (*.bmp);;comma separated files (*.csv)");
+    EXPECT_EQ(
+        TfraAbstractView::QtFilter(TReportDocument::kSaveFilter).toStdString(),
+        "html (*.htm *.html);;comma separated files (*.csv);;text files (*.txt *.dat);;all files (*.*)");
 }
 
 TEST_F(StudioWizardTest, PieGathersTheSmallestGroupsInOther) {
