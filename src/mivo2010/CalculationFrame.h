@@ -1,0 +1,97 @@
+#pragma once
+
+#include <memory>
+
+#include <QWidget>
+
+#include "core/framework/Interface.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+
+namespace mivo {
+
+class TCaseRun;
+class TObserverAdapter;
+class TGeometryViewerFrame;
+
+/// The calculation screen: drives one run of the active case region by region, shows the overall
+/// and detail progress, and afterwards the run's log and issues. The pairs are computed on the
+/// calculator's threads; this window stays responsive because the calculator lets the interface
+/// process its events between applications, which is also how Stop reaches it.
+class TCalculationFrame : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TCalculationFrame(QWidget* parent = nullptr);
+    ~TCalculationFrame() override;
+
+    bool IsCalculating() const { return running_; }
+    bool StopRequested() const { return stopRequested_; }
+    void Start();
+    /// Asks "Abort case calculation?"; on OK the run ends before its next region or application.
+    void Stop();
+    void CopyToClipboard();
+    /// Writes the shown page's lines to `file`; an empty name asks with the save dialog.
+    void SaveToFile(const QString& file = {});
+    void ShowFirstTab();
+
+    /// The main window's view-output action, offered as a button here.
+    void SetViewOutputAction(QAction* action);
+    /// The main window switches copy and save off while a run goes on.
+    void SetTextActionsAllowed(bool allowed);
+    void UpdateActions();
+
+    QTabWidget* Pages() const { return pages_; }
+    QString LogText() const;
+    QString MessagesText() const;
+    QString TaskText() const;
+    int OverallPercent() const;
+    int DetailPercent() const;
+    QPushButton* StartButton() const { return start_; }
+    QPushButton* StopButton() const { return stop_; }
+    QPushButton* CopyButton() const { return copy_; }
+    QPushButton* SaveButton() const { return save_; }
+
+  signals:
+    /// False when a run begins (the main window switches its project and case actions off), true
+    /// when it has ended.
+    void RunActionsEnabled(bool enabled);
+    /// A region begins, its overall gauge set (1-based index, count, region name).
+    void RegionStarted(int index, int count, const QString& name);
+
+  private:
+    void StateChanged(const Ref<IInterface>& subject);
+    void Run();
+
+    QLineEdit* caseName_;
+    QTabWidget* pages_;
+    TGeometryViewerFrame* viewer_;
+    QProgressBar* overall_;
+    QProgressBar* detail_;
+    QLabel* region_;
+    QLineEdit* task_;
+    QPlainTextEdit* log_;
+    QPlainTextEdit* messages_;
+    QPushButton* start_;
+    QPushButton* stop_;
+    QPushButton* copy_;
+    QPushButton* save_;
+    QPushButton* viewOutput_;
+    bool running_ = false;
+    bool stopRequested_ = false;
+    bool textActionsAllowed_ = true;
+    TCaseRun* run_ = nullptr;
+    struct {
+        int index = 0;
+        int count = 0;
+        QString name;
+    } pendingRegion_;
+    std::shared_ptr<TObserverAdapter> observer_;
+};
+
+}  // namespace mivo

@@ -1,0 +1,574 @@
+#include "mivo2010/CaseEditorFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/FileUtils.h"
+#include "common/Format.h"
+#include "common/Platform.h"
+#include "common/ProgramFolders.h"
+#include "common/TextUtils.h"
+#include "core/framework/AspectIntf.h"
+#include "core/framework/IntfIndexedCollection.h"
+#include "core/framework/IntfList.h"
+#include "core/project/CalculationSet.h"
+#include "core/project/CaseEvaluationText.h"
+#include "core/project/CompoundSelector.h"
+#include "core/project/CropSelector.h"
+#include "core/project/OutputSelector.h"
+#include "core/project/Project.h"
+#include "core/project/ProjectCase.h"
+#include "core/project/ProjectDateText.h"
+#include "core/project/ProjectFacilitator.h"
+#include "core/refdata/DatabaseComponent.h"
+#include "core/refdata/DomainManager.h"
+#include "mivo2010/AreaSelectionFrame.h"
+#include "mivo2010/ListSelectionFrame.h"
+#include "mivo2010/PeriodSelectionFrame.h"
+
+namespace mivo {
+
+namespace {
+
+const char* const kDatabaseMasks[3] = {"*MIVO*.sqlite", "*COMPOUND*.sqlite", "*USAGE*.sqlite"};
+const char* const kDatabaseLabels[3] = {"MIVO database:", "Compound database:", "Usage database:"};
+
+// The one file of the folder matching the mask (letter case ignored), or empty when none or several.
+std::string SingleMatch(const std::string& folder, const std::string& mask) {
+    QDir dir(QString::fromStdString(folder));
+    auto files = dir.entryList({QString::fromStdString(mask)}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    if (files.size() != 1)
+        return {};
+    return folder + files.front().toStdString();
+}
+
+}  // namespace
+
+void TCaseEditorAdapter::ShowPage() {
+    if (frame_)
+        emit frame_->ShowPageRequested();
+}
+
+void TCaseEditorAdapter::SetMode(TEditMode mode) {
+    if (frame_)
+        frame_->SetEditable(mode == TEditMode::Edit);
+}
+
+void TCaseEditorAdapter::LoadCase(const Ref<IProjectCase>& aCase) {
+    if (frame_)
+        frame_->SetCase(aCase);
+}
+
+TCaseEditorFrame::TCaseEditorFrame(QWidget* parent)
+    : QWidget(parent), adapter_(std::make_shared<TCaseEditorAdapter>(this)) {
+    auto* layout = new QVBoxLayout(this);
+    title_ = new QLabel("Case Editor", this);
+    title_->setObjectName("lblTitle");
+    title_->setStyleSheet("font-weight:bold; font-size:12pt; padding:4px; background:#d8e4ee;");
+    layout->addWidget(title_);
+
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName("pcCaseEditor");
+    layout->addWidget(pages_, 1);
+
+    // Case Settings
+    settingsPage_ = new QWidget(pages_);
+    auto* settings = new QVBoxLayout(settingsPage_);
+    auto* general = new QGroupBox("General settings ", settingsPage_);
+    auto* form = new QFormLayout(general);
+    name_ = new QLineEdit(general);
+    name_->setObjectName("edtName");
+    name_->installEventFilter(this);
+    form->addRow("Case name:", name_);
+    owner_ = new QLineEdit(general);
+    owner_->setObjectName("edtOwner");
+    form->addRow("Owner:", owner_);
+    creationDate_ = new QLineEdit(general);
+    creationDate_->setObjectName("edtCreationDate");
+    creationDate_->setReadOnly(true);
+    form->addRow("Creation date:", creationDate_);
+    auto addPathRow = [&](const QString& label, QLineEdit*& edit, QToolButton*& button, const QString& name) {
+        auto* row = new QHBoxLayout();
+        edit = new QLineEdit(general);
+        edit->setObjectName(name);
+        button = new QToolButton(general);
+        button->setText("...");
+        row->addWidget(edit, 1);
+        row->addWidget(button);
+        form->addRow(label, row);
+    };
+    addPathRow("Output folder:", outputFolder_, outputButton_, "edtOutputFolder");
+    for (int kind = 0; kind < 3; ++kind) {
+        addPathRow(kDatabaseLabels[kind], databases_[kind], databaseButtons_[kind],
+                   QString("edtDatabase%1").arg(kind));
+        databases_[kind]->setReadOnly(true);
+    }
+    autoSuggest_ = new QCheckBox("Auto suggest", general);
+    autoSuggest_->setChecked(true);
+    autoSuggest_->setVisible(false);
+    settings->addWidget(general);
+    period_ = new TPeriodSelectionFrame(settingsPage_);
+    settings->addWidget(period_);
+    auto* descriptionBox = new QGroupBox(" Description ", settingsPage_);
+    auto* descriptionLayout = new QVBoxLayout(descriptionBox);
+    description_ = new QPlainTextEdit(descriptionBox);
+    description_->setObjectName("mmDescription");
+    descriptionLayout->addWidget(description_);
+    settings->addWidget(descriptionBox, 1);
+    pages_->addTab(settingsPage_, "Case Settings");
+
+    // Area Selection
+    areaPage_ = new QWidget(pages_);
+    auto* areaLayout = new QVBoxLayout(areaPage_);
+    areas_ = new TAreaSelectionFrame(areaPage_);
+    areaLayout->addWidget(areas_);
+    pages_->addTab(areaPage_, "Area Selection");
+
+    // Compound and Crop Selection
+    listPage_ = new QWidget(pages_);
+    auto* lists = new QHBoxLayout(listPage_);
+    auto compoundSelector = std::make_shared<TCompoundSelector>();
+    compounds_ = new TListSelectionFrame(
+        "Compound selection", "Ingredient", {"Individual ingredients"},
+        "Listing the Compounds used in the selected Usage db!", compoundSelector,
+        [compoundSelector](const Ref<IPeriod>& p) { compoundSelector->Load(p); }, listPage_);
+    compounds_->setObjectName("CompoundSelectionFrame");
+    auto cropSelector = std::make_shared<TCropSelector>();
+    crops_ = new TListSelectionFrame(
+        "Application Crop selection ", "Gewas", {"Individual crops"},
+        "Listing the Application Crops used in the selected Usage db!", cropSelector,
+        [cropSelector](const Ref<IPeriod>& p) { cropSelector->Load(p); }, listPage_);
+    crops_->setObjectName("CropSelectionFrame");
+    auto outputSelector = std::make_shared<TOutputSelector>();
+    outputs_ = new TListSelectionFrame(
+        "Indicators #not implemented#", "Indicators",
+        {"Complete Indicator", "Part indicator", "Loads", "Emissions"}, "", outputSelector,
+        [outputSelector](const Ref<IPeriod>& p) { outputSelector->Load(p); }, listPage_);
+    outputs_->setVisible(false);
+    lists->addWidget(compounds_, 1);
+    lists->addWidget(crops_, 1);
+    pages_->addTab(listPage_, "Compound and Crop Selection");
+
+    // Bottom tool bar
+    auto* bar = new QToolBar(this);
+    bar->setObjectName("tbCaseEditor");
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    previous_ = bar->addAction("Previous");
+    next_ = bar->addAction("Next");
+    previous_->setVisible(false);
+    next_->setVisible(false);
+    edit_ = bar->addAction("&Edit");
+    edit_->setObjectName("actEdit");
+    edit_->setToolTip("Edit case");
+    save_ = bar->addAction("Save");
+    save_->setObjectName("actSave");
+    save_->setToolTip("Save case");
+    cancel_ = bar->addAction("Cancel");
+    cancel_->setObjectName("actCancel");
+    cancel_->setToolTip("Close current case and cancel changes");
+    evaluate_ = bar->addAction("Evaluate");
+    evaluate_->setObjectName("actEvaluate");
+    evaluate_->setToolTip(
+        "Evaluate current case, count and list the selections made and count the resulting number of grid "
+        "cells and "
+        "application records.");
+    layout->addWidget(bar);
+
+    auto guarded = [](auto&& f) {
+        return [f] {
+            try {
+                f();
+            } catch (const std::exception& e) {
+                GetPlatform().MessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+            }
+        };
+    };
+    connect(previous_, &QAction::triggered, this,
+            [this] { pages_->setCurrentIndex(pages_->currentIndex() - 1); });
+    connect(next_, &QAction::triggered, this,
+            [this] { pages_->setCurrentIndex(pages_->currentIndex() + 1); });
+    connect(edit_, &QAction::triggered, this, guarded([this] {
+                if (case_)
+                    GetProjectFacilitator()->EditCase(TEditMode::Edit, case_);
+                else
+                    SetEditable(true);
+            }));
+    connect(save_, &QAction::triggered, this, guarded([this] { Save(); }));
+    connect(cancel_, &QAction::triggered, this, guarded([this] { Cancel(); }));
+    connect(evaluate_, &QAction::triggered, this, guarded([this] { ShowCaseEvaluation(); }));
+    connect(outputButton_, &QToolButton::clicked, this, guarded([this] {
+                QString start = outputFolder_->text();
+                if (start.isEmpty())
+                    start = QString::fromStdString(GetProgramFolders().OutputFolder);
+                QString folder = ChooseFolder(start);
+                if (!folder.isEmpty())
+                    ChooseOutputFolder(folder);
+            }));
+    for (int kind = 0; kind < 3; ++kind)
+        connect(databaseButtons_[kind], &QToolButton::clicked, this,
+                guarded([this, kind] { DatabaseButtonClick(kind); }));
+    for (auto* edit : {name_, owner_, outputFolder_})
+        connect(edit, &QLineEdit::textEdited, this, [this] { changed_ = true; });
+    connect(description_, &QPlainTextEdit::textChanged, this, [this] {
+        if (!loading_ && editable_)
+            changed_ = true;
+    });
+    connect(pages_, &QTabWidget::currentChanged, this, [this] {
+        previous_->setEnabled(pages_->currentIndex() > 0);
+        next_->setEnabled(pages_->currentIndex() < pages_->count() - 1);
+    });
+
+    ChooseDatabaseFile = [this](const QString& title, const QString& folder) {
+        return QFileDialog::getOpenFileName(this, title, folder, "Database files (*.sqlite);;All Files (*)");
+    };
+    ChooseFolder = [this](const QString& folder) {
+        return QFileDialog::getExistingDirectory(this, "Output folder", folder);
+    };
+    ClearEditor();
+    SetEditable(false);
+}
+
+TCaseEditorFrame::~TCaseEditorFrame() {
+    adapter_->Detach();
+    if (auto observable = Supports<IObservable>(case_))
+        (void)observable;
+}
+
+QString TCaseEditorFrame::Title() const {
+    return title_->text();
+}
+
+std::string TCaseEditorFrame::EditedName() const {
+    return name_->text().toStdString();
+}
+
+void TCaseEditorFrame::SetEditable(bool editable) {
+    editable_ = editable;
+    title_->setText(editable ? "Edit case" : "Review case");
+    save_->setVisible(editable);
+    edit_->setEnabled(!editable);
+    for (auto* edit : {name_, owner_, outputFolder_})
+        edit->setReadOnly(!editable);
+    description_->setReadOnly(!editable);
+    outputButton_->setEnabled(editable);
+    for (auto* button : databaseButtons_)
+        button->setEnabled(editable);
+    period_->SetEnabled(editable);
+    areas_->SetEditable(editable);
+    compounds_->SetEditable(editable);
+    crops_->SetEditable(editable);
+    outputs_->SetEditable(editable);
+    save_->setEnabled(GetProjectFacilitator()->GetActiveProject() != nullptr);
+    changed_ = false;
+}
+
+void TCaseEditorFrame::ClearEditor() {
+    loading_ = true;
+    changed_ = false;
+    editable_ = false;
+    case_.reset();
+    calculationSet_.reset();
+    name_->clear();
+    description_->clear();
+    owner_->clear();
+    outputFolder_->clear();
+    for (auto* edit : databases_)
+        edit->clear();
+    creationDate_->setText(QString::fromStdString(FormatProjectDateTime(Now())));
+    period_->SetPeriod(nullptr);
+    period_->ResetYears();
+    areas_->SetSelection(nullptr);
+    compounds_->SetSelection(nullptr);
+    crops_->SetSelection(nullptr);
+    outputs_->SetSelection(nullptr);
+    loading_ = false;
+}
+
+void TCaseEditorFrame::ShowSelectionPages(bool visible) {
+    pages_->setTabVisible(1, visible);
+    pages_->setTabVisible(2, visible);
+}
+
+void TCaseEditorFrame::AutoSuggest() {
+    if (!autoSuggest_->isChecked())
+        return;
+    const auto& folders = GetProgramFolders();
+    if (outputFolder_->text().isEmpty())
+        outputFolder_->setText(QString::fromStdString(folders.OutputFolder));
+    for (int kind = 0; kind < 3; ++kind)
+        if (databases_[kind]->text().isEmpty())
+            databases_[kind]->setText(
+                QString::fromStdString(SingleMatch(folders.DatabasesFolder, kDatabaseMasks[kind])));
+}
+
+void TCaseEditorFrame::SetCase(const Ref<IProjectCase>& aCase) {
+    if (!aCase) {
+        ClearEditor();
+        SetEditable(false);
+        return;
+    }
+    loading_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{loading_};
+    case_ = aCase;
+    aCase->SetActive(true);
+    auto descriptive = Supports<IDescriptive>(aCase);
+    auto administrative = Supports<IAdministrative>(aCase);
+    name_->setText(QString::fromStdString(descriptive ? descriptive->GetName() : std::string()));
+    description_->setPlainText(
+        QString::fromStdString(descriptive ? descriptive->GetDescription() : std::string()));
+    owner_->setText(QString::fromStdString(administrative ? administrative->GetOwnerName() : std::string()));
+    creationDate_->setText(QString::fromStdString(
+        FormatProjectDateTime(administrative ? administrative->GetCreationDate() : Now())));
+
+    calculationSet_ = aCase->GetCalculationSet();
+    outputFolder_->setText(QString::fromStdString(calculationSet_->GetResultDirectory()));
+    databases_[0]->setText(QString::fromStdString(calculationSet_->GetMivoDbFileName()));
+    databases_[1]->setText(QString::fromStdString(calculationSet_->GetCompoundDbFileName()));
+    databases_[2]->setText(QString::fromStdString(calculationSet_->GetUsageDbFileName()));
+    AutoSuggest();
+
+    const bool valid = calculationSet_->IsValid();
+    ShowSelectionPages(valid);
+    auto period = Supports<IPeriod>(aCase);
+    areas_->LoadAreas(period);
+    areas_->SetSelection(aCase->GetAreas());
+    if (valid) {
+        GetDomainManager()->CheckCase(Supports<IRefDataCase>(aCase));
+        crops_->LoadItems(period);
+        crops_->SetSelection(aCase->GetCrops());
+        compounds_->LoadItems(period);
+        compounds_->SetSelection(aCase->GetCompounds());
+        outputs_->LoadItems(period);
+        outputs_->SetSelection(aCase->GetOutputs());
+        period_->SetYears(GetDomainManager()->GetYearList(";"));
+        period_->SetPeriod(period);
+    }
+    changed_ = false;
+    if (pages_->currentIndex() == 0 && period_->isVisible())
+        name_->setFocus();
+}
+
+Ref<IProjectCase> TCaseEditorFrame::GetCase() {
+    if (case_ && HasUnsavedChanges())
+        ApplyEdits();
+    return case_;
+}
+
+bool TCaseEditorFrame::HasUnsavedChanges() {
+    if (changed_)
+        return true;
+    if (editable_ && (period_->GetModified() || areas_->GetModified() || crops_->GetModified() ||
+                      compounds_->GetModified() || outputs_->GetModified()))
+        changed_ = true;
+    return changed_;
+}
+
+void TCaseEditorFrame::ApplyEdits() {
+    auto descriptive = Supports<IDescriptive>(case_);
+    auto administrative = Supports<IAdministrative>(case_);
+    if (descriptive) {
+        descriptive->SetName(name_->text().toStdString());
+        descriptive->SetDescription(description_->toPlainText().toStdString());
+    }
+    if (administrative) {
+        administrative->SetOwnerName(owner_->text().toStdString());
+        TDateTime created;
+        try {
+            created = ParseProjectDateTime(creationDate_->text().toStdString());
+        } catch (const std::exception&) {
+            created = Now();
+        }
+        administrative->SetCreationDate(created);
+    }
+    period_->GetPeriod();
+    case_->SetAreas(areas_->GetSelection());
+    case_->SetCrops(crops_->GetSelection());
+    case_->SetCompounds(compounds_->GetSelection());
+    case_->SetOutputs(outputs_->GetSelection());
+    case_->SetCalculationSet(calculationSet_);
+    calculationSet_->SetResultDirectory(outputFolder_->text().toStdString());
+    calculationSet_->SetMivoDbFileName(databases_[0]->text().toStdString());
+    calculationSet_->SetCompoundDbFileName(databases_[1]->text().toStdString());
+    calculationSet_->SetUsageDbFileName(databases_[2]->text().toStdString());
+    changed_ = false;
+}
+
+void TCaseEditorFrame::ClearChangeFlags() {
+    period_->ClearModified();
+    areas_->ClearModified();
+    crops_->ClearModified();
+    compounds_->ClearModified();
+    outputs_->ClearModified();
+    changed_ = false;
+}
+
+bool TCaseEditorFrame::IsDefinitionComplete() {
+    if (Trim(name_->text().toStdString()).empty())
+        return false;
+    if (!DirectoryExists(outputFolder_->text().toStdString())) {
+        GetPlatform().MessageDlg("The selected Output Folder does not exist. Please correct",
+                                 TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+        outputFolder_->setFocus();
+        return false;
+    }
+    for (auto* edit : databases_)
+        if (!FileExists(edit->text().toStdString()))
+            return false;
+    return true;
+}
+
+void TCaseEditorFrame::Save() {
+    period_->FromChanged();
+    period_->UntilChanged();
+    StoreCase();
+}
+
+void TCaseEditorFrame::StoreCase() {
+    auto facilitator = GetProjectFacilitator();
+    auto project = facilitator->GetActiveProject();
+    if (!project || !case_)
+        return;
+    std::string message;
+    const std::string name = name_->text().toStdString();
+    if (name.empty()) {
+        message = "The case name should be filled in.";
+    } else {
+        auto ownId = Supports<IPersistent>(case_) ? Supports<IPersistent>(case_)->GetID() : std::string();
+        auto cases = project->GetCases();
+        for (int i = cases->First(); i <= cases->Last() && message.empty(); ++i) {
+            auto other = cases->GetItem(i);
+            auto persistent = Supports<IPersistent>(other);
+            auto descriptive = Supports<IDescriptive>(other);
+            if (persistent && descriptive && persistent->GetID() != ownId &&
+                SameText(descriptive->GetName(), name))
+                message = Format("The project already contains a case with the name %s!", {name});
+        }
+    }
+    if (!message.empty()) {
+        GetPlatform().MessageDlg(message, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbAbort});
+        name_->setText("<enter case name>");
+        changed_ = true;
+    }
+    auto cases = project->GetCases();
+    auto ownId = Supports<IPersistent>(case_)->GetID();
+    bool found = false;
+    for (int i = cases->First(); i <= cases->Last(); ++i)
+        if (auto persistent = Supports<IPersistent>(cases->GetItem(i));
+            persistent && persistent->GetID() == ownId)
+            found = true;
+    auto aCase = case_;
+    changed_ = true;  // the store writes every field of the editor
+    GetCase();
+    if (found) {
+        aCase->SetActive(true);
+    } else {
+        aCase->SetActive(false);
+        cases->Add(aCase);
+        aCase->SetActive(true);
+    }
+    project->SetModified(true);
+    facilitator->SaveProject();
+    SetCase(aCase);
+    ClearChangeFlags();
+}
+
+void TCaseEditorFrame::ShowCaseEvaluation() {
+    auto aCase = GetCase();
+    if (!aCase)
+        return;
+    GetPlatform().MessageDlg(CaseEvaluationText(*aCase), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+}
+
+void TCaseEditorFrame::ChooseOutputFolder(const QString& folder) {
+    if (folder.isEmpty())
+        return;
+    QString value = folder;
+    if (!value.endsWith('/'))
+        value += '/';
+    if (!SameText(value.toStdString(), outputFolder_->text().toStdString()))
+        changed_ = true;
+    outputFolder_->setText(value);
+}
+
+void TCaseEditorFrame::DatabaseButtonClick(int kind) {
+    const std::string current = databases_[kind]->text().toStdString();
+    std::string folder = FileExists(current) ? ExtractFilePath(current) : GetProgramFolders().DatabasesFolder;
+    QString file = ChooseDatabaseFile(
+        QString::fromStdString(Format("Select a %s database", {DatabaseKind(kind).KindName})),
+        QString::fromStdString(folder));
+    if (!file.isEmpty())
+        ChooseDatabase(kind, file);
+}
+
+void TCaseEditorFrame::ChooseDatabase(int kind, const QString& file) {
+    const auto& databaseKind = DatabaseKind(kind);
+    std::string message;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    int status =
+        CheckDatabaseFile(databaseKind.KindName, file.toStdString(), databaseKind.RequiredTable, message);
+    QApplication::restoreOverrideCursor();
+    if (status != dcsValid) {
+        GetPlatform().MessageDlg(message, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+        return;
+    }
+    const std::string previous = databases_[kind]->text().toStdString();
+    databases_[kind]->setText(file);
+    const bool differs = !SameText(previous, file.toStdString());
+    if (differs) {
+        changed_ = true;
+        if (!previous.empty()) {
+            static const char* const kRemoved[3] = {
+                "Current Compound and Crop selections were removed because of selection of another Mivo "
+                "database.",
+                "Current compound selection was removed because of selection of another Compound database.",
+                "Current Compound and Crop selections were removed because of selection of another Usage "
+                "database."};
+            compounds_->Selector()->SelectNone();
+            if (kind != 1)
+                crops_->Selector()->SelectNone();
+            GetPlatform().MessageDlg(kRemoved[kind], TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+        }
+    }
+    if (differs && kind == 2)
+        StoreCase();
+    if (changed_ && IsDefinitionComplete())
+        StoreCase();
+}
+
+void TCaseEditorFrame::Cancel() {
+    emit CancelRequested();
+    ClearEditor();
+    SetEditable(false);
+}
+
+bool TCaseEditorFrame::eventFilter(QObject* watched, QEvent* event) {
+    // Leaving the name edit with a changed, complete definition stores the case.
+    if (watched == name_ && event->type() == QEvent::FocusOut && editable_ && changed_ && case_) {
+        try {
+            if (IsDefinitionComplete())
+                StoreCase();
+        } catch (const std::exception& e) {
+            GetPlatform().MessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace mivo

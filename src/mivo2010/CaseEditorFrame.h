@@ -1,0 +1,139 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QWidget>
+
+#include "core/framework/Interface.h"
+#include "core/project/CaseEditor.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class QToolButton;
+
+namespace mivo {
+
+class ICalculationSet;
+class IProjectCase;
+class TAreaSelectionFrame;
+class TCaseEditorFrame;
+class TListSelectionFrame;
+class TPeriodSelectionFrame;
+
+/// The facilitator's view of the case editor page.
+class TCaseEditorAdapter : public virtual ICaseEditor {
+  public:
+    explicit TCaseEditorAdapter(TCaseEditorFrame* frame) : frame_(frame) {}
+    void ShowPage() override;
+    void SetMode(TEditMode mode) override;
+    void LoadCase(const Ref<IProjectCase>& aCase) override;
+    void Detach() { frame_ = nullptr; }
+
+  private:
+    TCaseEditorFrame* frame_;
+};
+
+/// The case editor page: name, owner, description, output folder and the three databases of one
+/// case, its period, areas, compounds and crops, in view or edit mode.
+class TCaseEditorFrame : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TCaseEditorFrame(QWidget* parent = nullptr);
+    ~TCaseEditorFrame() override;
+
+    void SetCase(const Ref<IProjectCase>& aCase);
+    /// The held case, with the editor's values written into it first when they changed.
+    Ref<IProjectCase> GetCase();
+    bool HasUnsavedChanges();
+    void SetEditable(bool editable);
+    bool IsEditable() const { return editable_; }
+    void StoreCase();
+    /// The Save button: the period's two lists first, then the store step.
+    void Save();
+    void ClearChangeFlags();
+    void ShowCaseEvaluation();
+    bool IsDefinitionComplete();
+    /// The name as the editor shows it.
+    std::string EditedName() const;
+    /// Chooses a database (0 MIVO, 1 COMPOUND, 2 USAGE) as the file button does, with `file` given.
+    void ChooseDatabase(int kind, const QString& file);
+    /// The output folder button with `folder` given.
+    void ChooseOutputFolder(const QString& folder);
+    /// "Cancel": home page and an empty editor.
+    void Cancel();
+
+    Ref<ICaseEditor> EditorInterface() const { return adapter_; }
+    QTabWidget* Pages() const { return pages_; }
+    QLineEdit* NameEdit() const { return name_; }
+    QLineEdit* OwnerEdit() const { return owner_; }
+    QLineEdit* OutputFolderEdit() const { return outputFolder_; }
+    QLineEdit* DatabaseEdit(int kind) const { return databases_[kind]; }
+    QPlainTextEdit* DescriptionEdit() const { return description_; }
+    TPeriodSelectionFrame* PeriodFrame() const { return period_; }
+    TAreaSelectionFrame* AreaFrame() const { return areas_; }
+    TListSelectionFrame* CompoundFrame() const { return compounds_; }
+    TListSelectionFrame* CropFrame() const { return crops_; }
+    QString Title() const;
+    QAction* EditAction() const { return edit_; }
+    QAction* SaveAction() const { return save_; }
+    QAction* EvaluateAction() const { return evaluate_; }
+
+    /// The file dialog of the database buttons and the folder browser; tests replace them.
+    std::function<QString(const QString& title, const QString& folder)> ChooseDatabaseFile;
+    std::function<QString(const QString& folder)> ChooseFolder;
+
+  signals:
+    void ShowPageRequested();
+    void CancelRequested();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void ClearEditor();
+    void ApplyEdits();
+    void AutoSuggest();
+    void ShowSelectionPages(bool visible);
+    void DatabaseButtonClick(int kind);
+
+    std::shared_ptr<TCaseEditorAdapter> adapter_;
+    Ref<IProjectCase> case_;
+    Ref<ICalculationSet> calculationSet_;
+    bool editable_ = false;
+    bool changed_ = false;
+    bool loading_ = false;
+
+    QLabel* title_;
+    QTabWidget* pages_;
+    QWidget* settingsPage_;
+    QWidget* areaPage_;
+    QWidget* listPage_;
+    QLineEdit* name_;
+    QLineEdit* owner_;
+    QLineEdit* creationDate_;
+    QLineEdit* outputFolder_;
+    QToolButton* outputButton_;
+    QLineEdit* databases_[3];
+    QToolButton* databaseButtons_[3];
+    QCheckBox* autoSuggest_;
+    QPlainTextEdit* description_;
+    TPeriodSelectionFrame* period_;
+    TAreaSelectionFrame* areas_;
+    TListSelectionFrame* compounds_;
+    TListSelectionFrame* crops_;
+    TListSelectionFrame* outputs_;
+    QAction* previous_;
+    QAction* next_;
+    QAction* edit_;
+    QAction* save_;
+    QAction* cancel_;
+    QAction* evaluate_;
+};
+
+}  // namespace mivo

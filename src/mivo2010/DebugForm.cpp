@@ -1,0 +1,101 @@
+#include "mivo2010/DebugForm.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace mivo {
+
+TDebugForm::TDebugForm(TDebugManager& manager, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), manager_(manager) {
+    setObjectName("DebugForm");
+    setWindowTitle("Debug");
+    resize(400, 500);
+    auto* layout = new QVBoxLayout(this);
+    auto* box = new QGroupBox(" Debug: ", this);
+    box->setObjectName("gbx_Top");
+    auto* boxLayout = new QVBoxLayout(box);
+    memo_ = new QPlainTextEdit(box);
+    memo_->setObjectName("mmDebug");
+    memo_->setReadOnly(true);
+    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    boxLayout->addWidget(memo_);
+    layout->addWidget(box, 1);
+    auto* bottom = new QHBoxLayout();
+    halt_ = new QPushButton("&Halt", this);
+    halt_->setObjectName("btn_Halt");
+    step_ = new QPushButton("&Step", this);
+    step_->setObjectName("btn_Step");
+    close_ = new QPushButton("&Close", this);
+    close_->setObjectName("btn_Close");
+    bottom->addWidget(halt_);
+    bottom->addWidget(step_);
+    bottom->addStretch(1);
+    bottom->addWidget(close_);
+    layout->addLayout(bottom);
+    auto* status = new QStatusBar(this);
+    status->setObjectName("StatusBar1");
+    layout->addWidget(status);
+    connect(halt_, &QPushButton::clicked, this, [this] { manager_.HaltButtonClick(); });
+    connect(step_, &QPushButton::clicked, this, [this] { manager_.StepButtonClick(); });
+    connect(close_, &QPushButton::clicked, this, [this] { close(); });
+    manager_.AttachWindow(this);
+    ControlsChanged(manager_.Controls());
+}
+
+TDebugForm::~TDebugForm() {
+    manager_.AttachWindow(nullptr);
+}
+
+template <class F>
+void TDebugForm::OnInterfaceThread(F&& f) {
+    if (QThread::currentThread() == thread())
+        f();
+    else
+        QMetaObject::invokeMethod(this, std::forward<F>(f), Qt::QueuedConnection);
+}
+
+void TDebugForm::AddLine(const std::string& line) {
+    OnInterfaceThread([this, text = QString::fromStdString(line)] { memo_->appendPlainText(text); });
+}
+
+void TDebugForm::ClearLines() {
+    OnInterfaceThread([this] { memo_->clear(); });
+}
+
+void TDebugForm::ShowWindow() {
+    OnInterfaceThread([this] {
+        show();
+        raise();
+    });
+}
+
+void TDebugForm::ControlsChanged(const TDebugControls& controls) {
+    OnInterfaceThread([this, controls] {
+        halt_->setText(QString::fromStdString(controls.HaltCaption));
+        halt_->setEnabled(controls.HaltEnabled);
+        step_->setEnabled(controls.StepEnabled);
+        close_->setEnabled(controls.CloseEnabled);
+    });
+}
+
+void TDebugForm::SetTransparency(int transparency) {
+    OnInterfaceThread(
+        [this, transparency] { setWindowOpacity(transparency >= 255 ? 1.0 : transparency / 255.0); });
+}
+
+QString TDebugForm::Text() const {
+    return memo_->toPlainText();
+}
+
+void TDebugForm::closeEvent(QCloseEvent* event) {
+    manager_.WindowClosed();
+    event->accept();
+}
+
+}  // namespace mivo

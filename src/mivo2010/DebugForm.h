@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+#include "core/engine/DebugManager.h"
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace mivo {
+
+/// The debug window: a stay-on-top list of trace messages with Halt/Release, Step and Close. The
+/// debug manager drives it from any thread; the window does its work on the interface thread.
+class TDebugForm : public QWidget, public IDebugWindow {
+    Q_OBJECT
+  public:
+    explicit TDebugForm(TDebugManager& manager, QWidget* parent = nullptr);
+    ~TDebugForm() override;
+
+    void AddLine(const std::string& line) override;
+    void ClearLines() override;
+    void ShowWindow() override;
+    void ControlsChanged(const TDebugControls& controls) override;
+    void SetTransparency(int transparency) override;
+
+    QString Text() const;
+    QPushButton* HaltButton() const { return halt_; }
+    QPushButton* StepButton() const { return step_; }
+    QPushButton* CloseButton() const { return close_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    template <class F>
+    void OnInterfaceThread(F&& f);
+
+    TDebugManager& manager_;
+    QPlainTextEdit* memo_;
+    QPushButton* halt_;
+    QPushButton* step_;
+    QPushButton* close_;
+};
+
+}  // namespace mivo

@@ -1,0 +1,508 @@
+// The user's road through the model application on the demo installation.
+#include <set>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "Mivo2010Fixture.h"
+#include "common/FileUtils.h"
+#include "common/Format.h"
+#include "common/IniFile.h"
+#include "common/ProgramFolders.h"
+#include "common/TextUtils.h"
+#include "common/Version.h"
+#include "core/engine/DebugManager.h"
+#include "core/framework/AspectIntf.h"
+#include "core/framework/IntfIndexedCollection.h"
+#include "core/project/CaseEvaluationText.h"
+#include "core/project/Project.h"
+#include "core/project/ProjectCase.h"
+#include "core/project/ProjectFacilitator.h"
+#include "core/refdata/DomainManager.h"
+#include "mivo2010/CalculationFrame.h"
+#include "mivo2010/CaseEditorFrame.h"
+#include "mivo2010/CaseSelectionFrame.h"
+#include "mivo2010/CompoundStatusForm.h"
+#include "mivo2010/DebugForm.h"
+#include "mivo2010/ListSelectionFrame.h"
+#include "mivo2010/MainForm.h"
+#include "mivo2010/PeriodSelectionFrame.h"
+#include "mivo2010/StartupForm.h"
+
+namespace mivo::test {
+
+namespace {
+
+const char* const kCountryCase = "Norvania (XA) 2010";
+const char* const kRegionCase = "Garvale (XB1) 2009-2010";
+
+// Selects the case's row as a click does; the actions follow at the next idle update.
+void SelectCase(TMainForm& form, const Ref<IProjectCase>& aCase) {
+    form.CaseSelection()->SelectCase(aCase);
+    form.UpdateActions();
+}
+
+std::string Caption(const TMainForm& form) {
+    return form.windowTitle().toStdString();
+}
+
+}  // namespace
+
+TEST(Mivo2010Startup, StepsInOrderWithOneDebugStepPerArgument) {
+    auto names = [](const std::vector<std::string>& arguments) {
+        std::vector<std::string> list;
+        for (const auto& step : StartupSteps(arguments))
+            list.push_back(step.ClassName);
+        return list;
+    };
+    std::vector<std::string> expected = {"TDataManager",        "TDomainManager",  "TSchemaManager",
+                                         "TProjectFacilitator", "TCaseCalculator", "TDebugManager"};
+    EXPECT_EQ(names({}), expected);
+    expected.insert(expected.end() - 1, "TDebugManager");
+    EXPECT_EQ(names({"-debug", "other"}), expected);
+    EXPECT_EQ(StartupSteps({}).front().Message, "Initialize Data Manager ...");
+    EXPECT_EQ(StartupSteps({}).back().Message, "create debug window");
+}
+
+TEST(Mivo2010Startup, FailureTextNamesTheClassAndTheError) {
+    std::vector<TStartupStep> steps = {
+        {"Initialize Data Manager ...", "TDataManager", [] {}},
+        {"Initialize Domain Manager ...", "TDomainManager", [] { throw EMivoError("no configuration"); }}};
+    try {
+        RunStartupSteps(steps, nullptr);
+        FAIL() << "no error";
+    } catch (const EMivoError& e) {
+        std::string text = e.what();
+        EXPECT_EQ(text.rfind(
+                      "The application tries to create an object type TDomainManager, but it failed with the "
+                      "following errormessage: \r\r*****\rno configuration\r*****\r\rAs this is a necessary",
+                      0),
+                  0u)
+            << text;
+        EXPECT_NE(text.find("This text can be copied to the clipboard with Ctrl+C."), std::string::npos);
+    }
+}
+
+TEST(Mivo2010Text, WrapTextBreaksAfterTheGivenCharacters) {
+    struct Case {
+        std::string text, breakChars;
+        int width;
+        std::string expected;
+    } cases[] = {
+        {"aaa,bbb,ccc", ",", 5, "aaa,|bbb,|ccc"},
+        {"aaa,bbb,ccc", ",", 100, "aaa,bbb,ccc"},
+        {"abcdefgh", ",", 3, "abcdefgh"},                 // nothing to break at
+        {"\"a,b\",\"c,d\"", ",", 4, "\"a,b\",|\"c,d\""},  // not inside quotes
+        {"one two-three", " -", 5, "one |two-|three"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WrapText(c.text, "|", c.breakChars, c.width), c.expected) << c.text;
+}
+
+TEST_F(Mivo2010Test, StartReopensTheLastProjectWithTheCaptionRule) {
+    auto form = StartProgram({"-debug"});
+    auto project = GetProjectFacilitator()->GetActiveProject();
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project->GetFileName(), projectFile_);
+    EXPECT_FALSE(project->GetModified());
+    EXPECT_EQ(Caption(*form), GetVersionText() + "[ -debug  - Demo project - no case selected");
+    EXPECT_EQ(form->CaseSelection()->CaseList()->topLevelItemCount(), 2);
+    EXPECT_EQ(form->CaseSelection()->ProjectName(), "Demo project");
+    EXPECT_TRUE(form->MemoryText().startsWith("Memory used: ")) << form->MemoryText().toStdString();
+    EXPECT_EQ(form->Pages()->currentIndex(), 0);
+    form->UpdateActions();
+    EXPECT_TRUE(form->Action("ProjectSaveAction")->isEnabled());
+    EXPECT_TRUE(form->Action("CaseSelectAction")->isEnabled());
+    EXPECT_FALSE(form->Action("CaseReviewAction")->isEnabled());  // no case selected yet
+    EXPECT_EQ(form->Action("ProjectOpenAction")->toolTip(), "Open existing project");
+    EXPECT_TRUE(platform_.Messages().empty());
+    Screenshot(form.get(), "main_window");
+}
+
+TEST_F(Mivo2010Test, MissingLastProjectStartsEmptyWithoutMessage) {
+    WriteIniValue(installation_ + "MivoSession.ini", "LastSession", "ProjectFileName",
+                  installation_ + "gone.xml");
+    auto form = StartProgram();
+    EXPECT_FALSE(GetProjectFacilitator()->GetActiveProject());
+    EXPECT_EQ(Caption(*form), GetVersionText() + " - no case selected");
+    EXPECT_TRUE(platform_.Messages().empty());
+    form->UpdateActions();
+    EXPECT_FALSE(form->Action("ProjectSaveAction")->isEnabled());
+    EXPECT_FALSE(form->Action("CaseSelectAction")->isEnabled());
+}
+
+TEST_F(Mivo2010Test, ClosingStoresTheProjectAndAsksForAnUnsavedOne) {
+    WriteIniValue(installation_ + "MivoSession.ini", "LastSession", "ProjectFileName", "");
+    auto form = StartProgram();
+    EXPECT_FALSE(GetProjectFacilitator()->GetActiveProject());
+    GetProjectFacilitator()->OpenProject(projectFile_)->SetModified(false);
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(ReadIniValue(installation_ + "MivoSession.ini", "LastSession", "ProjectFileName"),
+              projectFile_);
+
+    // A project never saved asks, and Cancel keeps the window open.
+    auto again = StartProgram();
+    GetProjectFacilitator()->SetProjectPropertiesDialog(
+        std::make_shared<TPresetProjectPropertiesDialog>("Fresh", "tester", ""));
+    GetProjectFacilitator()->NewProject()->SetModified(false);
+    platform_.ClearMessages();
+    platform_.PushAnswer(mrCancel);
+    again->close();
+    EXPECT_TRUE(again->isVisible());
+    ASSERT_EQ(platform_.Messages().size(), 1u);
+    EXPECT_EQ(platform_.Messages()[0].Text,
+              "Changes in current project (Fresh) are not saved. Are you sure you want to continue?");
+}
+
+TEST_F(Mivo2010Test, CaseViewedAndEvaluated) {
+    auto form = StartProgram();
+    auto aCase = FindCase(kRegionCase);
+    ASSERT_TRUE(aCase);
+    SelectCase(*form, aCase);
+    form->UpdateActions();
+    ASSERT_TRUE(form->Action("CaseEvaluateAction")->isEnabled());
+    form->Action("CaseEvaluateAction")->trigger();
+
+    EXPECT_EQ(form->Pages()->currentWidget(), form->CaseEditor());
+    EXPECT_EQ(form->CaseEditor()->Title(), "Review case");
+    EXPECT_TRUE(form->CaseEditor()->NameEdit()->isReadOnly());
+    EXPECT_EQ(form->CaseEditor()->NameEdit()->text().toStdString(), kRegionCase);
+    EXPECT_TRUE(aCase->GetActive());
+    EXPECT_EQ(Caption(*form), GetVersionText() + " - Demo project * - " + kRegionCase);
+    ASSERT_FALSE(platform_.Messages().empty());
+    const std::string text = platform_.Messages().back().Text;
+    EXPECT_EQ(text.rfind("Year range: 2009-2010\n\rRegions (1): \"", 0), 0u) << text;
+    const int cells = aCase->CountSelectedGridCells();
+    const int applications = aCase->CountSelectedApplications();
+    EXPECT_GT(cells, 0);
+    EXPECT_GT(applications, 0);
+    EXPECT_NE(text.find(Format("\n\r\n\rNumber of grid cells: %d\n\rNumber of application records: %d\n\r",
+                               {cells, applications})),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(Format("Compounds (%d): ", {aCase->GetCompounds()->GetCount()})), std::string::npos);
+
+    // The selection pages show the case's lists; the period its years.
+    auto* editor = form->CaseEditor();
+    EXPECT_TRUE(editor->Pages()->isTabVisible(1));
+    EXPECT_TRUE(editor->Pages()->isTabVisible(2));
+    EXPECT_GT(editor->CompoundFrame()->List()->topLevelItemCount(), 0);
+    EXPECT_EQ(editor->PeriodFrame()->FromList()->currentText(), "2009");
+    EXPECT_EQ(editor->PeriodFrame()->UntilList()->currentText(), "2010");
+    EXPECT_FALSE(editor->CompoundFrame()->SelectAllAction()->isEnabled());  // view mode
+    editor->resize(760, 560);
+    for (int page = 0; page < 3; ++page) {
+        editor->Pages()->setCurrentIndex(page);
+        Screenshot(form.get(), QString("case_editor_page%1").arg(page + 1));
+    }
+}
+
+TEST_F(Mivo2010Test, PeriodListsNeverRunBackwards) {
+    auto form = StartProgram();
+    auto aCase = FindCase(kRegionCase);
+    SelectCase(*form, aCase);
+    form->Action("CaseEditAction")->trigger();
+    auto* period = form->CaseEditor()->PeriodFrame();
+    ASSERT_EQ(period->FromList()->currentText(), "2009");
+    period->UntilList()->setCurrentIndex(period->UntilList()->findText("2009"));
+    period->UntilChanged();
+    period->FromList()->setCurrentIndex(period->FromList()->findText("2010"));
+    period->FromChanged();
+    EXPECT_EQ(period->UntilList()->currentText(), "2010");
+    EXPECT_TRUE(form->CaseEditor()->HasUnsavedChanges());
+    auto periodOfCase = Supports<IPeriod>(aCase);
+    EXPECT_EQ(periodOfCase->GetStartYear(), 2010);
+    EXPECT_EQ(periodOfCase->GetEndYear(), 2010);
+}
+
+TEST_F(Mivo2010Test, StoringUnderATakenNameWarnsAndStoresAsPlaceholder) {
+    auto form = StartProgram();
+    auto aCase = FindCase(kRegionCase);
+    SelectCase(*form, aCase);
+    form->Action("CaseEditAction")->trigger();
+    auto* editor = form->CaseEditor();
+    ASSERT_EQ(editor->Title(), "Edit case");
+    ASSERT_TRUE(editor->SaveAction()->isVisible());
+    editor->NameEdit()->setText("NORVANIA (xa) 2010");
+    emit editor->NameEdit()->textEdited(editor->NameEdit()->text());
+    EXPECT_TRUE(editor->HasUnsavedChanges());
+    editor->SaveAction()->trigger();
+
+    ASSERT_TRUE(platform_.Shown("The project already contains a case with the name NORVANIA (xa) 2010!"));
+    EXPECT_EQ(platform_.Messages().front().Buttons, TMsgDlgButtons{TMsgDlgBtn::mbAbort});
+    EXPECT_EQ(Supports<IDescriptive>(aCase)->GetName(), "<enter case name>");
+    EXPECT_TRUE(FindCase(kCountryCase));
+    EXPECT_NE(ReadFile(projectFile_).find("&lt;enter case name"), std::string::npos);
+    EXPECT_FALSE(editor->HasUnsavedChanges());
+}
+
+TEST_F(Mivo2010Test, ZeroSelectionWarnsAndStaysOnThePage) {
+    auto form = StartProgram();
+    auto aCase = FindCase(kRegionCase);
+    SelectCase(*form, aCase);
+    form->Action("CaseEditAction")->trigger();
+    form->CaseEditor()->CompoundFrame()->UnselectAllAction()->trigger();
+    form->CaseEditor()->SaveAction()->trigger();
+    EXPECT_EQ(aCase->GetCompounds()->GetCount(), 0);
+    form->ShowHomePage();
+    platform_.ClearMessages();
+    form->Action("CalculationStartAction")->trigger();
+    ASSERT_EQ(platform_.Messages().size(), 1u);
+    EXPECT_EQ(
+        platform_.Messages()[0].Text,
+        "Your Case definition did not result in a  selection of application records.\r\nPlease complete your "
+        "Case definition.");
+    EXPECT_EQ(form->Pages()->currentIndex(), 0);
+}
+
+namespace {
+
+// Edits the country case down to one compound so that a run is short, and shows the calculation
+// screen through "Start Calculation".
+void PrepareSmallRun(TMainForm& form, TScriptedQtPlatform& platform, const Ref<IProjectCase>& aCase) {
+    SelectCase(form, aCase);
+    form.Action("CaseEditAction")->trigger();
+    auto* compounds = form.CaseEditor()->CompoundFrame();
+    compounds->UnselectAllAction()->trigger();
+    compounds->ClickRow(0);
+    form.CaseEditor()->SaveAction()->trigger();
+    ASSERT_EQ(aCase->GetCompounds()->GetCount(), 1);
+    platform.ClearMessages();
+    form.Action("CalculationStartAction")->trigger();
+    ASSERT_EQ(platform.Messages().size(), 1u);
+    EXPECT_EQ(platform.Messages()[0].Text.rfind("There are ", 0), 0u);
+    EXPECT_NE(platform.Messages()[0].Text.find(
+                  " applications for calculation\n\rbased on your selection of regions, "
+                  "years, compounds and crops.\n\rDo you want to continue?"),
+              std::string::npos);
+    ASSERT_EQ(form.Pages()->currentWidget(), form.Calculation());
+}
+
+}  // namespace
+
+TEST_F(Mivo2010Test, CalculationRunsToTheSummary) {
+    auto form = StartProgram();
+    auto aCase = FindCase(kCountryCase);
+    ASSERT_TRUE(aCase);
+    PrepareSmallRun(*form, platform_, aCase);
+    auto* screen = form->Calculation();
+    form->UpdateActions();
+    screen->UpdateActions();
+    EXPECT_TRUE(screen->StartButton()->isEnabled());
+    EXPECT_FALSE(screen->StopButton()->isEnabled());
+    EXPECT_FALSE(screen->CopyButton()->isEnabled());  // the Progress page is shown
+
+    std::vector<int> overall;
+    bool actionsOffDuringRun = false;
+    QObject::connect(screen, &TCalculationFrame::RegionStarted, [&](int, int, const QString&) {
+        overall.push_back(screen->OverallPercent());
+        actionsOffDuringRun = !form->Action("ProjectOpenAction")->isEnabled() &&
+                              !form->Action("CalculationStartAction")->isEnabled() &&
+                              screen->IsCalculating() && screen->StopButton()->isEnabled() &&
+                              !screen->StartButton()->isEnabled();
+        if (overall.size() == 2)
+            Screenshot(form.get(), "calculation_running");
+    });
+    platform_.ClearMessages();
+    screen->StartButton()->click();
+
+    EXPECT_EQ(overall, (std::vector<int>{12, 37, 62, 87}));
+    EXPECT_TRUE(actionsOffDuringRun);
+    EXPECT_FALSE(screen->IsCalculating());
+    EXPECT_TRUE(form->Action("ProjectOpenAction")->isEnabled());
+    EXPECT_EQ(screen->Pages()->currentIndex(), 1);
+    EXPECT_EQ(screen->TaskText(), "Ready!");
+    EXPECT_EQ(screen->OverallPercent(), 0);
+    const QStringList lines = screen->LogText().split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith("Finished calculations for 1 year(s), 4 region(s) with a total of "))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(" gridcells, in "));
+    EXPECT_EQ(lines[1], QString(57, '-'));
+    EXPECT_TRUE(lines.back() == "> No issues occured during calculation!" ||
+                lines.back() ==
+                    ">> Some issues occured during calculation; Please see Messages tab for details <<");
+    EXPECT_EQ(lines.back() == "> No issues occured during calculation!", screen->MessagesText().isEmpty());
+    EXPECT_FALSE(platform_.Shown("Calculation aborted"));
+
+    screen->UpdateActions();
+    EXPECT_TRUE(screen->CopyButton()->isEnabled());
+    screen->CopyButton()->click();
+    EXPECT_EQ(platform_.GetClipboardText(), screen->LogText().toStdString());
+    const std::string saved = folder_->File("log copy.txt");
+    screen->SaveToFile(QString::fromStdString(saved));
+    EXPECT_EQ(ReadFile(saved), screen->LogText().toStdString() + "\n");
+    Screenshot(form.get(), "calculation_finished");
+}
+
+TEST_F(Mivo2010Test, CalculationStoppedHalfWay) {
+    auto form = StartProgram();
+    auto aCase = FindCase(kCountryCase);
+    ASSERT_TRUE(aCase);
+    PrepareSmallRun(*form, platform_, aCase);
+    auto* screen = form->Calculation();
+    int regions = 0;
+    QObject::connect(screen, &TCalculationFrame::RegionStarted, [&](int index, int, const QString&) {
+        ++regions;
+        if (index == 2) {
+            platform_.PushAnswer(mrCancel);  // the first question is declined
+            screen->Stop();
+            EXPECT_FALSE(screen->StopRequested());
+            screen->Stop();
+            EXPECT_TRUE(screen->StopRequested());
+            screen->UpdateActions();
+            EXPECT_FALSE(screen->StopButton()->isEnabled());
+        }
+    });
+    platform_.ClearMessages();
+    screen->StartButton()->click();
+    EXPECT_EQ(regions, 2);
+    EXPECT_TRUE(platform_.Shown("Abort case calculation?"));
+    ASSERT_FALSE(platform_.Messages().empty());
+    EXPECT_EQ(platform_.Messages().back().Text, "Calculation aborted");
+    EXPECT_TRUE(screen->LogText().isEmpty());
+    EXPECT_TRUE(screen->MessagesText().isEmpty());
+    EXPECT_FALSE(screen->IsCalculating());
+    EXPECT_FALSE(screen->StopRequested());
+    EXPECT_TRUE(form->Action("ProjectOpenAction")->isEnabled());
+    EXPECT_TRUE(form->Action("CalculationStartAction")->isEnabled());
+}
+
+TEST_F(Mivo2010Test, CompoundStatusGridsColouredByStatus) {
+    auto form = StartProgram();
+    form->Action("actViewCompoundStatus")->trigger();
+    EXPECT_EQ(platform_.Messages().back().Text, "Open (view/edit) a case first!");
+
+    auto aCase = FindCase(kRegionCase);
+    SelectCase(*form, aCase);
+    form->Action("CaseReviewAction")->trigger();
+    ASSERT_TRUE(GetProjectFacilitator()->GetActiveCase());
+    TCompoundStatusForm status(form.get());
+    status.Fill();
+    const int compounds = static_cast<int>(GetDomainManager()->GetCompounds().size());
+    ASSERT_GT(compounds, 0);
+    auto* properties = status.PropertyGrid();
+    auto* indicators = status.IndicatorGrid();
+    EXPECT_EQ(properties->columnCount(), 29);
+    EXPECT_EQ(indicators->columnCount(), 31);
+    EXPECT_EQ(properties->rowCount(), compounds);
+    EXPECT_EQ(properties->horizontalHeaderItem(4)->text(), "DegT50_soil_d");
+    EXPECT_EQ(indicators->horizontalHeaderItem(2)->text(), "Terrestrial\nbees_acute_hazard");
+    EXPECT_EQ(indicators->horizontalHeaderItem(30)->text(), "Occupational\nresident_chronic");
+    std::set<int> statuses;
+    for (int r = 0; r < indicators->rowCount(); ++r)
+        for (int c = 2; c < indicators->columnCount(); ++c) {
+            int value = indicators->item(r, c)->text().toInt();
+            statuses.insert(value);
+            ASSERT_EQ(indicators->item(r, c)->background().color(),
+                      TCompoundStatusForm::StatusColor(value, true));
+        }
+    EXPECT_GE(statuses.size(), 2u) << "the demo has compounds with gaps";
+    std::string text;
+    auto first = GetDomainManager()->GetCompounds().front();
+    int expected = GetDomainManager()->GetIndicatorStatus(first, "groundwater", text);
+    EXPECT_EQ(indicators->item(0, 21)->text().toInt(), expected);
+    EXPECT_EQ(properties->item(0, 4)->background().color(),
+              TCompoundStatusForm::StatusColor(first->GetPropertyStatus("DEGT50_soil_d"), false));
+    EXPECT_EQ(TCompoundStatusForm::StatusColor(3, true), QColor(255, 72, 72));
+    EXPECT_EQ(TCompoundStatusForm::StatusColor(7, true), QColor(255, 0, 0));
+
+    status.SelectIndicatorCell(0, 21);
+    EXPECT_EQ(status.DetailHeading().toStdString(),
+              "GROUNDWATER - \"" + Supports<IDescriptive>(first)->GetName() + "\"");
+    EXPECT_EQ(status.DetailText().toStdString(), ReplaceAll(ReplaceAll(text, "\"", ""), ";", ", "));
+
+    status.Pages()->setCurrentIndex(1);
+    EXPECT_EQ(status.DefaultHtmlName(), "CompoundIndicatorStatus.html");
+    const std::string html = folder_->File("status.html");
+    ASSERT_TRUE(status.SaveAsHtml(QString::fromStdString(html)));
+    const std::string written = ReadFile(html);
+    EXPECT_NE(written.find("<th>Terrestrial</th>"), std::string::npos);
+    EXPECT_NE(written.find("<th>bees_acute_hazard</th>"), std::string::npos);
+    EXPECT_FALSE(status.SaveAsHtml(QString::fromStdString(folder_->File("no such folder/x.html"))));
+    EXPECT_EQ(
+        platform_.Messages().back().Text.rfind("There was an error exporting the table to HTML.\r\n", 0), 0u);
+
+    status.resize(900, 500);
+    status.Pages()->setCurrentIndex(0);
+    Screenshot(&status, "compound_status_properties");
+    status.Pages()->setCurrentIndex(1);
+    Screenshot(&status, "compound_status_indicators");
+}
+
+TEST_F(Mivo2010Test, ToolsActionsReportMissingFilesAndOpenTheDataFolder) {
+    auto form = StartProgram();
+    const auto& folders = GetProgramFolders();
+    form->Action("actViewOutput")->trigger();
+    ASSERT_FALSE(platform_.Messages().empty());
+    EXPECT_EQ(
+        platform_.Messages().back().Text,
+        Format("Cannot find Mivo Output Viewer file \"%s\"\n\rMake sure this file is located in folder: %s",
+               {folders.OutputViewerProgram, ExtractFilePath(folders.OutputViewerProgram)}));
+    EXPECT_TRUE(platform_.Started.empty());
+
+    // With a viewer program in place it is started, and the actions come back on afterwards.
+    WriteFileAtomic(folders.OutputViewerProgram, "#!/bin/sh\n");
+    form->Action("actViewOutput")->trigger();
+    ASSERT_EQ(platform_.Started.size(), 1u);
+    EXPECT_EQ(platform_.Started[0], folders.OutputViewerProgram);
+    EXPECT_TRUE(form->Action("ProjectOpenAction")->isEnabled());
+
+    form->Action("actOpenMivoDataFolder")->trigger();
+    ASSERT_EQ(platform_.Opened.size(), 1u);
+    EXPECT_EQ(platform_.Opened[0], folders.DataFolder);
+
+    form->Action("actViewMVRLogFile")->trigger();
+    EXPECT_EQ(platform_.Messages().back().Text.rfind("Missing Value Log file not found!\r\n", 0), 0u);
+}
+
+TEST_F(Mivo2010Test, RemovingACaseAsksAndDropsIt) {
+    auto form = StartProgram();
+    auto aCase = FindCase(kRegionCase);
+    SelectCase(*form, aCase);
+    form->Action("CaseReviewAction")->trigger();
+    platform_.ClearMessages();
+    platform_.PushAnswer(mrCancel);
+    form->Action("CaseRemoveAction")->trigger();
+    EXPECT_TRUE(FindCase(kRegionCase));
+    EXPECT_EQ(platform_.Messages()[0].Text,
+              std::string("Are you sure you want to remove the selected case (") + kRegionCase + ")? ");
+    SelectCase(*form, aCase);
+    form->Action("CaseRemoveAction")->trigger();
+    EXPECT_FALSE(FindCase(kRegionCase));
+    EXPECT_EQ(form->Pages()->currentIndex(), 0);
+    EXPECT_EQ(form->CaseSelection()->CaseList()->topLevelItemCount(), 1);
+    EXPECT_EQ(Caption(*form), GetVersionText() + " - Demo project * - no case selected");
+}
+
+TEST_F(Mivo2010Test, DebugWindowHaltsAndReleases) {
+    TDebugSettings settings;
+    settings.Stepping = true;
+    settings.Groups.fill(true);
+    SetDebugManager(std::make_unique<TDebugManager>(settings));
+    {
+        TDebugForm window(GetDebugManager());
+        EXPECT_TRUE(window.HaltButton()->isEnabled());
+        EXPECT_FALSE(window.StepButton()->isEnabled());
+        GetDebugManager().Log("Calculate....", TIndicatorGroup::Unknown);
+        EXPECT_EQ(window.Text(), "Calculate....");
+        window.HaltButton()->click();
+        EXPECT_EQ(window.HaltButton()->text(), "&Release");
+        EXPECT_TRUE(window.StepButton()->isEnabled());
+        window.HaltButton()->click();
+        EXPECT_EQ(window.HaltButton()->text(), "&Halt");
+        GetDebugManager().ClearLog();
+        EXPECT_TRUE(window.Text().isEmpty());
+    }
+    SetDebugManager(nullptr);
+}
+
+}  // namespace mivo::test
