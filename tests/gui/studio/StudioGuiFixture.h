@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,13 @@
 namespace mivo::studio::test {
 
 inline QApplication& App() {
+    // Saved tables use "," between fields and "." in numbers whatever the machine's locale.
+    static const bool separators = [] {
+        setenv("MIVO_LIST_SEPARATOR", ",", 1);
+        setenv("MIVO_DECIMAL_SEPARATOR", ".", 1);
+        return true;
+    }();
+    (void)separators;
     static int argc = 1;
     static char name[] = "test_gui_studio";
     static char* argv[] = {name, nullptr};
