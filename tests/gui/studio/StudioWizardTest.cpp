@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QTest>
 #include <QTreeWidget>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -33,6 +34,7 @@
 #include "studio/gui/fraReport.h"
 #include "studio/gui/frmMain.h"
 #include "studio/gui/frmModelView.h"
+#include "studio/gui/frmSplash.h"
 #include "StudioGuiFixture.h"
 
 namespace mivo::studio::test {
@@ -501,6 +503,21 @@ TEST(StudioDebugMode, LogsEveryQueryAndShowsTheResultTable) {
 
     TfrmMain quiet(std::make_unique<TAggregatorProxy>(data.DbPath()), false);
     EXPECT_FALSE(quiet.SqlLog()->isVisibleTo(&quiet));
+}
+
+TEST(StudioSplash, OneScreenThatClosesAtOnceOrAfterItsDelay) {
+    App();
+    TfrmSplash::ShowSplash();
+    TfrmSplash* first = TfrmSplash::Instance();
+    ASSERT_NE(first, nullptr);
+    TfrmSplash::ShowSplash();
+    EXPECT_EQ(TfrmSplash::Instance(), first);  // at most one
+    TfrmSplash::HideSplash(0);
+    EXPECT_EQ(TfrmSplash::Instance(), nullptr);
+    TfrmSplash::ShowSplash();
+    TfrmSplash::HideSplash(20);
+    EXPECT_NE(TfrmSplash::Instance(), nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(TfrmSplash::Instance() == nullptr, 2000);
 }
 
 TEST(StudioShapeButton, OnlyTwoModes) {
