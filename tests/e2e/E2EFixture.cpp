@@ -1,0 +1,124 @@
+#include "E2EFixture.h"
+
+#include "common/IniComponent.h"
+#include "common/ProgramFolders.h"
+#include "core/engine/CaseCalculator.h"
+#include "core/engine/DebugManager.h"
+#include "core/framework/AspectIntf.h"
+#include "core/framework/IntfList.h"
+#include "core/project/CaseServices.h"
+#include "core/project/ProjectFacilitator.h"
+#include "core/project/SchemaManager.h"
+#include "core/refdata/DatabaseComponent.h"
+#include "core/refdata/DomainManager.h"
+#include "core/refdata/RefDataCase.h"
+
+namespace mivo::e2e {
+
+std::unique_ptr<test::TempDir> E2ETest::dir_;
+std::unique_ptr<demo::TDemoSummary> E2ETest::summary_;
+
+void E2ETest::SetUpTestSuite() {
+    dir_ = std::make_unique<test::TempDir>();
+    demo::TDemoOptions options;
+    options.Folder = dir_->File("demo");
+    summary_ = std::make_unique<demo::TDemoSummary>(demo::CreateDemoInstallation(options));
+}
+
+void E2ETest::TearDownTestSuite() {
+    summary_.reset();
+    dir_.reset();
+}
+
+void E2ETest::ResetAll() {
+    ResetCaseCalculator();
+    SetDebugManager(nullptr);
+    ResetProjectFacilitator();
+    SetActiveCaseProvider(nullptr);
+    SetCaseServices(nullptr);
+    ResetDomainManager();
+    ResetDatabaseComponent();
+    ResetSchemaManager();
+    ResetIniComponent();
+    ResetProgramFolders();
+}
+
+void E2ETest::SetUp() {
+    ResetAll();
+    SetProgramFolder(summary_->Folder);
+}
+
+void E2ETest::TearDown() {
+    ResetAll();
+    SetProgramFolder("");
+}
+
+demo::TDemoSummary E2ETest::MakeOwnInstallation(test::TempDir& dir) {
+    demo::TDemoOptions options;
+    options.Folder = dir.File("demo");
+    demo::TDemoSummary own = demo::CreateDemoInstallation(options);
+    ResetAll();
+    SetProgramFolder(own.Folder);
+    return own;
+}
+
+Ref<IProjectCase> E2ETest::OpenRegionCase(int compounds, const std::string& projectFile) {
+    auto project =
+        GetProjectFacilitator()->OpenProject(projectFile.empty() ? summary_->ProjectFile : projectFile);
+    EXPECT_TRUE(project);
+    if (!project)
+        return nullptr;
+    auto cases = project->GetCases();
+    Ref<IProjectCase> regionCase;
+    for (int i = cases->First(); i <= cases->Last(); ++i) {
+        auto aCase = Supports<IProjectCase>(cases->GetItem(i));
+        if (aCase && aCase->GetAreas()->GetCount() == 1)
+            regionCase = aCase;
+    }
+    EXPECT_TRUE(regionCase) << "the demo project has a case of one region";
+    if (!regionCase)
+        return nullptr;
+    auto all = regionCase->GetCompounds();
+    auto kept = std::make_shared<TIntfList>();
+    for (int i = all->First(); i <= all->Last() && kept->GetCount() < compounds; ++i)
+        kept->Add(all->GetItem(i));
+    regionCase->SetCompounds(kept);
+    regionCase->SetActive(true);
+    return regionCase;
+}
+
+TCaseRunResult E2ETest::RunCase(int threads) {
+    GetCaseCalculator()->SetThreadCount(threads);
+    TCaseRun run;
+    return run.Run();
+}
+
+std::vector<std::string> Fields(const std::string& line, char separator) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        size_t pos = line.find(separator, start);
+        fields.push_back(line.substr(start, pos == std::string::npos ? std::string::npos : pos - start));
+        if (pos == std::string::npos)
+            return fields;
+        start = pos + 1;
+    }
+}
+
+std::vector<std::string> FileLines(const std::string& path) {
+    std::string text = test::ReadFile(path);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));  // an unterminated last line shows as such
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+}  // namespace mivo::e2e

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/engine/CaseRun.h"
+#include "core/project/ProjectCase.h"
+#include "demo/DemoInstallation.h"
+#include "support/TestSupport.h"
+
+namespace mivo::e2e {
+
+/// A demo installation made once for the suite; every shared instance points at it, as `mivo run`
+/// does with `--install`.
+class E2ETest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Drops every shared instance so the next use reads the installation anew.
+    static void ResetAll();
+    /// Opens the demo project and activates the region case, keeping only its first `compounds`
+    /// compounds so that a run takes a few seconds.
+    Ref<IProjectCase> OpenRegionCase(int compounds, const std::string& projectFile = {});
+    /// A separate installation for a test that changes its databases; shared instances point at it.
+    demo::TDemoSummary MakeOwnInstallation(test::TempDir& dir);
+    /// Runs the active case with that many threads.
+    TCaseRunResult RunCase(int threads);
+
+    static std::string Installation() { return summary_->Folder; }
+    static const demo::TDemoSummary& Summary() { return *summary_; }
+
+    test::ScopedConsolePlatform platform;
+
+  private:
+    static std::unique_ptr<test::TempDir> dir_;
+    static std::unique_ptr<demo::TDemoSummary> summary_;
+};
+
+/// The fields of one line of the output file.
+std::vector<std::string> Fields(const std::string& line, char separator = ',');
+/// The lines of a file split at CR LF (the last, empty piece dropped).
+std::vector<std::string> FileLines(const std::string& path);
+
+}  // namespace mivo::e2e
