@@ -288,6 +288,18 @@ TEST_F(StudioWizardTest, MapFailuresAreReportedAndTheWizardStaysUsable) {
     EXPECT_EQ(window_->Page(), TfrmMain::pgVisualization);
     EXPECT_TRUE(window_->ShowAction()->isEnabled());
 
+    // A unit without any rows: nothing to draw.
+    platform_->ClearMessages();
+    SetSettingsFile(data_.Dir().File("MivoStudio.ini"));
+    Choose(true, "NUTS1");
+    window_->GoToPage(TfrmMain::pgArea);
+    ASSERT_TRUE(window_->SelectUnit("YY"));
+    window_->GoToPage(TfrmMain::pgVisualization);
+    window_->ShowSelection();
+    ASSERT_EQ(platform_->Messages().size(), 1u);
+    EXPECT_EQ(platform_->Messages()[0].Text, "the result set is empty...");
+    EXPECT_EQ(window_->LastFilter(), (TStrings{"NUTS0=YY"}));
+
     // A result set without an area column is no map.
     TResultSet& plain =
         window_->Proxy().GetResultSet(kIndicator, TStrings{"Year=year"}, 1, TStrings{"NUTS0=XX"});
