@@ -64,6 +64,13 @@ double PropertyValueAsDouble(const TPropertyValue& value) {
                                               : std::get<double>(value);
 }
 
+bool TCompound::Equals(const Ref<IInterface>& other) const {
+    if (!std::dynamic_pointer_cast<ICompound>(other))
+        return false;
+    auto persistent = std::dynamic_pointer_cast<IPersistent>(other);
+    return persistent && persistent->GetID() == GetID();
+}
+
 TCompound::TCompound(const std::string& id)
     : TRefDataObject(id, Format("Compound %s (not matched by Compound DB!)", {id})),
       compoundNr_(StrToInt(id)) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/framework/AggregatedObservable.h"
+#include "core/framework/IntfEquals.h"
 #include "core/framework/ObservableIntf.h"
 #include "core/refdata/entities/RefDataObject.h"
 
@@ -138,8 +139,11 @@ class ICompound : public virtual IInterface {
 class TCompound final : public TAggregatedObservable,
                         public ICompound,
                         public TRefDataObject,
+                        public IIntfEquals,
                         public IObserver {
   public:
+    /// Another compound with the same ID: selection lists find a case's compounds by it.
+    bool Equals(const Ref<IInterface>& other) const override;
     /// A compound not yet matched by the compound database: every property -9999. The compound
     /// number is the ID as an integer (a non-integer ID raises EConvertError).
     explicit TCompound(const std::string& id);
