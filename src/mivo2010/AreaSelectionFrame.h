@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <QGroupBox>
 
@@ -18,10 +20,16 @@ class IIntfCollection;
 class IIntfIndexedCollection;
 class IPeriod;
 class TAreaSelector;
+class TMapLayer;
+class TMapRecordset;
+class TMapRectangle;
+class TMapWidget;
 class TObserverAdapter;
 
-/// "Areas ": the areas a case covers. The frame owns the area selector (legends, datasets, picked
-/// areas, extent) and shows the picked areas by name with the scale they were picked at.
+/// "Areas ": the areas a case covers, picked on a map. The frame owns the area selector (legends,
+/// datasets, picked areas, extent); the map shows the legend of the chosen scale, and a click picks
+/// the region under the pointer (Ctrl adds or removes, Shift drags a rectangle; a country picks all
+/// its regions). The picked areas are listed by name as well.
 class TAreaSelectionFrame : public QGroupBox {
     Q_OBJECT
   public:
@@ -37,6 +45,16 @@ class TAreaSelectionFrame : public QGroupBox {
     void ShowLegend(const QString& name);
     /// Empties the picked areas.
     void Unselect();
+    /// Picks every region of the map extent.
+    void SelectAllInExtent();
+    /// A press on the map at a map point, as the mouse gives it in the select mode.
+    void SelectAt(double x, double y, Qt::KeyboardModifiers modifiers);
+    /// A Shift-rectangle in the select mode.
+    void SelectRectangle(const TMapRectangle& rectangle, Qt::KeyboardModifiers modifiers);
+    /// The scale list's choice, as the user makes it ("Country" or "Region").
+    void ChooseScale(int index);
+    TMapWidget* MapWidget() const { return map_; }
+    QString NameText() const;
 
     const Ref<TAreaSelector>& Selector() const { return selector_; }
     QComboBox* ScaleList() const { return scale_; }
@@ -47,13 +65,24 @@ class TAreaSelectionFrame : public QGroupBox {
     void Update(const Ref<IInterface>& subject);
     void RebuildGroupsMenu();
     void RefreshPicked();
+    std::shared_ptr<TMapLayer> SelectionLayer() const;
+    std::shared_ptr<TMapLayer> RegionLayer() const;
+    /// Adds the regions of the records to the picked areas (a country: all its regions).
+    void PickRecordsOf(TMapLayer& layer, TMapRecordset records);
+    void SetMode(int mode);
 
     Ref<TAreaSelector> selector_;
     QComboBox* scale_;
     QLabel* scaleLabel_;
     QLabel* nameLabel_;
     QListWidget* picked_;
+    TMapWidget* map_ = nullptr;
+    int mode_ = 0;  // 0 select, 1 zoom in, 2 zoom out, 3 pan
+    bool shiftTracking_ = false;
     QAction* unselect_;
+    QAction* selectAll_;
+    QAction* modeActions_[4] = {};
+    mutable std::shared_ptr<TMapLayer> regionLayer_;
     QStringList legends_;
     std::shared_ptr<TObserverAdapter> observer_;
     bool editable_ = true;

@@ -186,6 +186,11 @@ TCompoundStatusForm::TCompoundStatusForm(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(save);
     buttons->addWidget(close);
     layout->addLayout(buttons);
+    for (auto* grid : {properties_, indicators_}) {
+        grid->verticalHeader()->setVisible(false);
+        grid->verticalHeader()->setDefaultSectionSize(20);
+        grid->setWordWrap(false);
+    }
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(save, &QPushButton::clicked, this, [this] { SaveButtonClick(); });
     connect(indicators_, &QTableWidget::cellClicked, this,

@@ -98,7 +98,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
 
     memoryPanel_ = new QLabel(this);
     memoryPanel_->setObjectName("pnlMemory");
-    memoryPanel_->setFixedWidth(150);
+    memoryPanel_->setMinimumWidth(150);
     hintPanel_ = new QLabel(this);
     hintPanel_->setMinimumWidth(400);
     statusBar()->addWidget(memoryPanel_);
@@ -329,10 +329,7 @@ void TMainForm::BuildToolBar() {
     bar->addSeparator();
     bar->addAction(Action("CaseEvaluateAction"));
     bar->addAction(Action("CalculationStartAction"));
-    // The debug button exists but stays hidden.
-    bar->addAction(Action("CalculationShowDebugWindow"));
-    if (auto* debugButton = bar->widgetForAction(Action("CalculationShowDebugWindow")))
-        debugButton->setVisible(false);
+    // The debug window's action has no button on the bar; it is reached through the debug manager.
 }
 
 void TMainForm::BuildPages() {

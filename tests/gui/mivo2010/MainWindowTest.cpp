@@ -2,6 +2,8 @@
 #include <set>
 
 #include <QAction>
+#include <QListWidget>
+#include <QTest>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -26,6 +28,11 @@
 #include "core/project/ProjectCase.h"
 #include "core/project/ProjectFacilitator.h"
 #include "core/refdata/DomainManager.h"
+#include "map/MapLayer.h"
+#include "map/MapPolygon.h"
+#include "map/MapRecordset.h"
+#include "map/widget/MapWidget.h"
+#include "mivo2010/AreaSelectionFrame.h"
 #include "mivo2010/CalculationFrame.h"
 #include "mivo2010/CaseEditorFrame.h"
 #include "mivo2010/CaseSelectionFrame.h"
@@ -198,11 +205,87 @@ TEST_F(Mivo2010Test, CaseViewedAndEvaluated) {
     EXPECT_EQ(editor->PeriodFrame()->FromList()->currentText(), "2009");
     EXPECT_EQ(editor->PeriodFrame()->UntilList()->currentText(), "2010");
     EXPECT_FALSE(editor->CompoundFrame()->SelectAllAction()->isEnabled());  // view mode
-    editor->resize(760, 560);
     for (int page = 0; page < 3; ++page) {
         editor->Pages()->setCurrentIndex(page);
         Screenshot(form.get(), QString("case_editor_page%1").arg(page + 1));
     }
+}
+
+namespace {
+
+// A point inside the shape of the record whose `field` is `code` in the shape file.
+TMapCoord InnerPoint(const std::string& shapeFile, const std::string& field, const std::string& code) {
+    TMapLayer layer(shapeFile);
+    auto records = layer.Records();
+    for (records.MoveFirst(); !records.IsEOF(); records.MoveNext()) {
+        if (records.Value(field).AsString() != code)
+            continue;
+        auto polygon = std::dynamic_pointer_cast<TMapPolygon>(records.Shape());
+        auto extent = polygon->Extent();
+        for (int i = 1; i < 20; ++i)
+            for (int j = 1; j < 20; ++j) {
+                TMapCoord c{extent.Left() + extent.Width() * i / 20.0,
+                            extent.Bottom() + extent.Height() * j / 20.0};
+                if (polygon->ContainsPoint(c))
+                    return c;
+            }
+    }
+    ADD_FAILURE() << "no point inside " << code;
+    return {};
+}
+
+}  // namespace
+
+TEST_F(Mivo2010Test, AreasPickedOnTheMapByClickAndByCountry) {
+    auto form = StartProgram();
+    auto aCase = FindCase(kRegionCase);
+    SelectCase(*form, aCase);
+    form->Action("CaseEditAction")->trigger();
+    auto* editor = form->CaseEditor();
+    editor->Pages()->setCurrentIndex(1);
+    QApplication::processEvents();
+    auto* areas = editor->AreaFrame();
+    auto* map = areas->MapWidget();
+    EXPECT_EQ(areas->ScaleList()->currentText(), "Country");
+    EXPECT_EQ(areas->ScaleText(), "Scale: Country");
+    EXPECT_EQ(areas->PickedList()->count(), 1);  // the case's own region
+
+    // Region scale: a click replaces the picked areas by the region under the pointer.
+    areas->ChooseScale(1);
+    EXPECT_EQ(areas->ScaleText(), "Scale: Region");
+    EXPECT_EQ(areas->PickedList()->count(), 0);  // changing the scale clears the picked areas
+    const TMapCoord stendal = InnerPoint(installation_ + "maps/NUTS1_10K.shp", "NUTS1", "XA2");
+    QTest::mouseClick(map, Qt::LeftButton, Qt::NoModifier, map->FromMapPoint(stendal).toPoint());
+    ASSERT_EQ(areas->PickedList()->count(), 1);
+    EXPECT_TRUE(areas->PickedList()->item(0)->text().endsWith(": Stendal"))
+        << areas->PickedList()->item(0)->text().toStdString();
+    EXPECT_EQ(areas->NameText(), "XA2: Stendal");
+    const TMapCoord goldal = InnerPoint(installation_ + "maps/NUTS1_10K.shp", "NUTS1", "XA3");
+    QTest::mouseClick(map, Qt::LeftButton, Qt::ControlModifier, map->FromMapPoint(goldal).toPoint());
+    EXPECT_EQ(areas->PickedList()->count(), 2);
+    // A second Ctrl-click on a picked region removes it.
+    QTest::mouseClick(map, Qt::LeftButton, Qt::ControlModifier, map->FromMapPoint(stendal).toPoint());
+    ASSERT_EQ(areas->PickedList()->count(), 1);
+    EXPECT_TRUE(areas->PickedList()->item(0)->text().endsWith(": Goldal"));
+    Screenshot(form.get(), "case_editor_area_region");
+
+    // Country scale: a click on a country picks all its regions.
+    areas->ChooseScale(0);
+    const TMapCoord norvania = InnerPoint(installation_ + "maps/NUTS0_10K.shp", "NUTS0", "XA");
+    QTest::mouseClick(map, Qt::LeftButton, Qt::NoModifier, map->FromMapPoint(norvania).toPoint());
+    EXPECT_EQ(areas->PickedList()->count(), 4);
+    EXPECT_TRUE(areas->NameText().startsWith("XA: "));
+    EXPECT_TRUE(editor->HasUnsavedChanges());
+    editor->SaveAction()->trigger();
+    EXPECT_EQ(aCase->GetAreas()->GetCount(), 4);
+    EXPECT_EQ(aCase->GetAreaCodes(), "\"XA1\",\"XA2\",\"XA3\",\"XA4\"");
+    Screenshot(form.get(), "case_editor_area_country");
+
+    // View mode: clicks pick nothing.
+    form->Action("CaseReviewAction")->trigger();
+    EXPECT_EQ(editor->Title(), "Review case");
+    QTest::mouseClick(map, Qt::LeftButton, Qt::NoModifier, map->FromMapPoint(stendal).toPoint());
+    EXPECT_EQ(areas->PickedList()->count(), 4);
 }
 
 TEST_F(Mivo2010Test, PeriodListsNeverRunBackwards) {
