@@ -44,6 +44,7 @@
 #include "mivo2010/CompoundStatusForm.h"
 #include "mivo2010/DebugForm.h"
 #include "mivo2010/IniFileForm.h"
+#include "mivo2010/ParameterForm.h"
 #include "mivo2010/ProjectPropertiesForm.h"
 
 namespace mivo {
@@ -226,6 +227,8 @@ void TMainForm::BuildActions() {
     MakeAction("actOpenMivoDataFolder", "Open Mivo Data Folder", "",
                &TMainForm::actOpenMivoDataFolderExecute);
     MakeAction("actViewIniFile", "View &Ini File", "", &TMainForm::actViewIniFileExecute);
+    MakeAction("actEditParameters", "Model &Parameters ...", "Show and edit the model parameters",
+               &TMainForm::actEditParametersExecute);
     MakeAction("actViewMVRLogFile", "View Missing Value Routine Log File", "",
                &TMainForm::actViewMVRLogFileExecute);
     MakeAction("CalculationShowDebugWindow", "Show Debug Window", "",
@@ -299,6 +302,7 @@ void TMainForm::BuildMenus() {
     tools->setObjectName("mnuTools");
     tools->addAction(Action("actViewCompoundStatus"));
     tools->addAction(Action("actViewOutput"));
+    tools->addAction(Action("actEditParameters"));
     tools->addSeparator();
     tools->addAction(Action("actOpenMivoDataFolder"));
     tools->addAction(Action("actViewIniFile"));
@@ -842,6 +846,17 @@ void TMainForm::actOpenMivoDataFolderExecute() {
 
 void TMainForm::actViewIniFileExecute() {
     TIniFileForm form(QString::fromStdString(GetProgramFolders().ConfigurationFile), this);
+    form.exec();
+}
+
+void TMainForm::actEditParametersExecute() {
+    if (!GetProjectFacilitator()->GetActiveCase()) {
+        GetPlatform().MessageDlg("Open (view/edit) a case first!", TMsgDlgType::mtInformation,
+                                 {TMsgDlgBtn::mbOK});
+        return;
+    }
+    TParameterForm form(this);
+    form.Fill();
     form.exec();
 }
 

@@ -111,6 +111,7 @@ class TMainForm : public QMainWindow {
     void actOpenMivoDataFolderExecute();
     void actViewIniFileExecute();
     void actViewMVRLogFileExecute();
+    void actEditParametersExecute();
     void CalculationShowDebugWindowExecute();
     void SoftwareManualActionExecute();
     void DocumentationActionExecute();

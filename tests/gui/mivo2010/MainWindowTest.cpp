@@ -28,6 +28,7 @@
 #include "core/project/ProjectCase.h"
 #include "core/project/ProjectFacilitator.h"
 #include "core/refdata/DomainManager.h"
+#include "core/refdata/entities/Parameter.h"
 #include "map/MapLayer.h"
 #include "map/MapPolygon.h"
 #include "map/MapRecordset.h"
@@ -40,6 +41,7 @@
 #include "mivo2010/DebugForm.h"
 #include "mivo2010/ListSelectionFrame.h"
 #include "mivo2010/MainForm.h"
+#include "mivo2010/ParameterForm.h"
 #include "mivo2010/PeriodSelectionFrame.h"
 #include "mivo2010/StartupForm.h"
 
@@ -564,6 +566,40 @@ TEST_F(Mivo2010Test, RemovingACaseAsksAndDropsIt) {
     EXPECT_EQ(form->Pages()->currentIndex(), 0);
     EXPECT_EQ(form->CaseSelection()->CaseList()->topLevelItemCount(), 1);
     EXPECT_EQ(Caption(*form), GetVersionText() + " - Demo project * - no case selected");
+}
+
+TEST_F(Mivo2010Test, ParameterValuesEditedAndSaved) {
+    auto form = StartProgram();
+    auto aCase = FindCase(kRegionCase);
+    SelectCase(*form, aCase);
+    form->Action("CaseReviewAction")->trigger();
+    TParameterForm parameters(form.get());
+    parameters.Fill();
+    const int rows = parameters.Grid()->rowCount();
+    ASSERT_GT(rows, 0);
+    const std::string id = parameters.Grid()->item(0, 0)->text().toStdString();
+    const double before = GetDomainManager()->GetParameterByID(id)->GetValue();
+
+    EXPECT_FALSE(parameters.SetValueText(0, "abc"));
+    EXPECT_EQ(platform_.Messages().back().Text, "'abc' is not a valid number.");
+    EXPECT_EQ(GetDomainManager()->GetParameterByID(id)->GetValue(), before);
+    EXPECT_FALSE(parameters.IsModified());
+
+    parameters.Grid()->item(0, TParameterForm::kValueColumn)->setText("12.5");  // as typed into the cell
+    EXPECT_EQ(GetDomainManager()->GetParameterByID(id)->GetValue(), 12.5);
+    EXPECT_TRUE(parameters.IsModified());
+    ASSERT_TRUE(parameters.Save());
+    EXPECT_FALSE(parameters.IsModified());
+    GetDomainManager()->LoadCaseObjects();  // read back from the database
+    EXPECT_EQ(GetDomainManager()->GetParameterByID(id)->GetValue(), 12.5);
+
+    parameters.Fill();
+    parameters.LoadDefaults();
+    EXPECT_TRUE(platform_.Shown("Replace the values shown by the default values?"));
+    EXPECT_EQ(parameters.Grid()->rowCount(), rows);
+    EXPECT_TRUE(parameters.IsModified());
+    parameters.resize(860, 420);
+    Screenshot(&parameters, "parameter_form");
 }
 
 TEST_F(Mivo2010Test, DebugWindowHaltsAndReleases) {
