@@ -1,32 +1,93 @@
 #include "common/FloatDecimal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 namespace mivo {
 
-FloatDecimal FloatDecimal::FromDouble(double value) {
-    FloatDecimal d;
-    d.Negative = std::signbit(value);
-    double magnitude = std::fabs(value);
-    if (magnitude == 0.0 || !std::isfinite(magnitude)) {
-        d.Negative = d.Negative && magnitude != 0.0;
+namespace {
+
+// The digits of FloatDecimal in a fixed buffer: the output writes millions of numbers, and a digit
+// string of 17 characters would cost a heap allocation each time. Same digits, same rounding.
+struct DigitBuffer {
+    bool Negative = false;
+    char Digits[18] = {};
+    int Count = 0;  // 0 for zero
+    int Exponent = 0;
+
+    bool IsZero() const { return Count == 0; }
+    char At(int i) const { return i >= 0 && i < Count ? Digits[i] : '0'; }
+
+    void DropTrailingZeros() {
+        while (Count > 0 && Digits[Count - 1] == '0')
+            --Count;
+    }
+
+    static DigitBuffer FromDouble(double value) {
+        DigitBuffer d;
+        d.Negative = std::signbit(value);
+        double magnitude = std::fabs(value);
+        if (magnitude == 0.0 || !std::isfinite(magnitude)) {
+            d.Negative = d.Negative && magnitude != 0.0;
+            return d;
+        }
+        char buffer[64];
+        auto result =
+            std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 16);
+        // buffer holds "d.dddddddddddddddde+XX"
+        const char* e = std::find(buffer, result.ptr, 'e');
+        for (const char* p = buffer; p < e; ++p) {
+            if (*p != '.')
+                d.Digits[d.Count++] = *p;
+        }
+        const char* exponent = e + 1;
+        if (exponent < result.ptr && *exponent == '+')
+            ++exponent;
+        int power = 0;
+        std::from_chars(exponent, result.ptr, power);
+        d.Exponent = power + 1;
+        d.DropTrailingZeros();
         return d;
     }
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 16);
-    std::string text(buffer, result.ptr);
-    // text is "d.dddddddddddddddde+XX"
-    size_t ePos = text.find('e');
-    d.Digits.reserve(17);
-    for (size_t i = 0; i < ePos; ++i) {
-        if (text[i] != '.')
-            d.Digits.push_back(text[i]);
+
+    void RoundToDigits(int count) {
+        if (Count == 0 || count >= Count)
+            return;
+        if (count < 0) {
+            Count = 0;
+            return;
+        }
+        bool up = Digits[count] >= '5';
+        Count = count;
+        if (up) {
+            int i = count - 1;
+            while (i >= 0 && Digits[i] == '9') {
+                Digits[i] = '0';
+                --i;
+            }
+            if (i >= 0) {
+                ++Digits[i];
+            } else {
+                // All nines: 0.999.. becomes 0.1 x 10 (the zeros after the one are dropped below).
+                Digits[0] = '1';
+                Count = 1;
+                ++Exponent;
+            }
+        }
+        DropTrailingZeros();
     }
-    d.Exponent = std::atoi(text.c_str() + ePos + 1) + 1;
-    while (!d.Digits.empty() && d.Digits.back() == '0')
-        d.Digits.pop_back();
+};
+
+}  // namespace
+
+FloatDecimal FloatDecimal::FromDouble(double value) {
+    const DigitBuffer buffer = DigitBuffer::FromDouble(value);
+    FloatDecimal d;
+    d.Negative = buffer.Negative;
+    d.Digits.assign(buffer.Digits, static_cast<size_t>(buffer.Count));
+    d.Exponent = buffer.Exponent;
     return d;
 }
 
@@ -122,16 +183,17 @@ std::string FormatScientific(double value, int decimals, int exponentDigits, boo
         return "NAN";
     if (std::isinf(value))
         return value > 0 ? "INF" : "-INF";
-    FloatDecimal d = FloatDecimal::FromDouble(value);
+    DigitBuffer d = DigitBuffer::FromDouble(value);
     d.RoundToDigits(decimals + 1);
     std::string out;
+    out.reserve(static_cast<size_t>(decimals) + 8);
     if (d.Negative && !d.IsZero())
         out.push_back('-');
-    out.push_back(d.IsZero() ? '0' : d.DigitAt(0));
+    out.push_back(d.IsZero() ? '0' : d.At(0));
     if (decimals > 0) {
         out.push_back(decimalSeparator);
         for (int i = 1; i <= decimals; ++i)
-            out.push_back(d.DigitAt(i));
+            out.push_back(d.At(i));
     }
     AppendExponent(out, d.IsZero() ? 0 : d.Exponent - 1, exponentDigits, plusSign);
     return out;
@@ -142,27 +204,32 @@ std::string FormatGeneral(double value, int precision, int exponentDigits, char 
         return "NAN";
     if (std::isinf(value))
         return value > 0 ? "INF" : "-INF";
-    FloatDecimal d = FloatDecimal::FromDouble(value);
+    DigitBuffer d = DigitBuffer::FromDouble(value);
     d.RoundToDigits(precision);
     if (d.IsZero())
         return "0";
     std::string out;
     if (d.Negative)
         out.push_back('-');
-    int digitCount = static_cast<int>(d.Digits.size());
+    const int digitCount = d.Count;
     if (d.Exponent >= -3 && d.Exponent <= precision) {
-        out += IntegerDigits(d);
+        if (d.Exponent <= 0) {
+            out.push_back('0');
+        } else {
+            for (int i = 0; i < d.Exponent; ++i)
+                out.push_back(d.At(i));
+        }
         if (digitCount > d.Exponent) {
             out.push_back(decimalSeparator);
             for (int i = d.Exponent; i < digitCount; ++i)
-                out.push_back(d.DigitAt(i));
+                out.push_back(d.At(i));
         }
         return out;
     }
     out.push_back(d.Digits[0]);
     if (digitCount > 1) {
         out.push_back(decimalSeparator);
-        out.append(d.Digits, 1, std::string::npos);
+        out.append(d.Digits + 1, static_cast<size_t>(digitCount - 1));
     }
     AppendExponent(out, d.Exponent - 1, exponentDigits, false);
     return out;
