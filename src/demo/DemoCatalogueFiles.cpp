@@ -6,6 +6,7 @@
 
 #include "common/FileUtils.h"
 #include "common/Format.h"
+#include "core/refdata/entities/VariableDetail.h"
 #include "demo/DemoError.h"
 #include "demo/DemoShapeFiles.h"
 #include "demo/EmbeddedFiles.h"
@@ -13,36 +14,6 @@
 namespace mivo::demo {
 
 namespace {
-
-const char* const kIndicatorNames[29] = {"groundwater",
-                                         "operators_acute",
-                                         "operators_chronic",
-                                         "reentry_workers_acute",
-                                         "reentry_workers_chronic",
-                                         "greenhouse_workers_acute",
-                                         "greenhouse_workers_chronic",
-                                         "bystander_acute",
-                                         "child_bystander_acute",
-                                         "resident_chronic",
-                                         "bees_acute_hazard",
-                                         "earthworms_acute",
-                                         "earthworms_chronic",
-                                         "birds_rwc_acute",
-                                         "birds_rwc_chronic",
-                                         "mammals_rwc_acute",
-                                         "mammals_rwc_chronic",
-                                         "algae_acute_standing",
-                                         "daphnia_acute_standing",
-                                         "fish_acute_standing",
-                                         "algae_chronic_standing",
-                                         "daphnia_chronic_standing",
-                                         "fish_chronic_standing",
-                                         "algae_acute_flowing",
-                                         "daphnia_acute_flowing",
-                                         "fish_acute_flowing",
-                                         "algae_chronic_flowing",
-                                         "daphnia_chronic_flowing",
-                                         "fish_chronic_flowing"};
 
 void Save(const pugi::xml_document& doc, const std::string& fileName) {
     std::ostringstream out;

@@ -2,34 +2,6 @@
 
 namespace mivo::demo {
 
-const char* const kCompoundPropertyNames[kCompoundPropertyCount] = {"DEGT50_soil_d",
-                                                                    "DEGT50_water_sediment_d",
-                                                                    "pH_dependent_sorption_bool",
-                                                                    "Kom_base_L_kg",
-                                                                    "Kom_acid_L_kg",
-                                                                    "Kom_L_kg",
-                                                                    "LogKow__",
-                                                                    "MolMass_g_mol",
-                                                                    "pKa__",
-                                                                    "Pvap_mPa",
-                                                                    "Solubility_mg_L",
-                                                                    "AOEL_mgai_kgbw",
-                                                                    "LC50_algae_mgai_L",
-                                                                    "LC50_daphnia_mgai_L",
-                                                                    "LC50_earthworm_mgai_kgdw",
-                                                                    "LC50_fish_mgai_L",
-                                                                    "LD50_bee_ugai_bee",
-                                                                    "LD50_bird_acute_mgai_kgbw",
-                                                                    "LD50_mammal_acute_mgai_kgbw",
-                                                                    "NOEC_algae_mgai_L",
-                                                                    "NOEC_daphnia_mgai_L",
-                                                                    "NOEC_earthworm_mgai_kgdw",
-                                                                    "NOEC_fish_mgai_L",
-                                                                    "NOED_bird_chronic_mgai_kgbw",
-                                                                    "NOED_mammal_chronic_mgai_kgbw",
-                                                                    "Insect_Growth_Regulator_bool",
-                                                                    "Systemic_Effect_bool"};
-
 namespace {
 
 constexpr double M = kMissing;

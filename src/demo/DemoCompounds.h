@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/refdata/entities/Compound.h"
+
 namespace mivo::demo {
 
 /// Missing value of the reference data.
@@ -11,8 +13,7 @@ inline constexpr double kMissing = -9999.0;
 
 /// The property columns of the compound table, in table order after COMPOUND_ID, COMPOUND_NAME,
 /// CHEMICAL_CLASS and CHEMICAL_USE.
-inline constexpr int kCompoundPropertyCount = 27;
-extern const char* const kCompoundPropertyNames[kCompoundPropertyCount];
+inline constexpr int kCompoundPropertyCount = cpCount;
 
 /// One active ingredient with its properties; kMissing marks a gap (some on purpose, so the class
 /// and use averages and the missing-value statuses all occur).

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "common/TextUtils.h"
+#include "core/refdata/entities/VariableDetail.h"
 #include "demo/DemoCompounds.h"
 #include "demo/DemoCropAreas.h"
 #include "demo/DemoCrops.h"
@@ -148,36 +149,6 @@ bool ValidPair(const std::string& method, const std::string& formulation) {
         return formulation == "GRANULAR";
     return method != "DUST";
 }
-
-const char* const kIndicators[29] = {"groundwater",
-                                     "operators_acute",
-                                     "operators_chronic",
-                                     "reentry_workers_acute",
-                                     "reentry_workers_chronic",
-                                     "greenhouse_workers_acute",
-                                     "greenhouse_workers_chronic",
-                                     "bystander_acute",
-                                     "child_bystander_acute",
-                                     "resident_chronic",
-                                     "bees_acute_hazard",
-                                     "earthworms_acute",
-                                     "earthworms_chronic",
-                                     "birds_rwc_acute",
-                                     "birds_rwc_chronic",
-                                     "mammals_rwc_acute",
-                                     "mammals_rwc_chronic",
-                                     "algae_acute_standing",
-                                     "daphnia_acute_standing",
-                                     "fish_acute_standing",
-                                     "algae_chronic_standing",
-                                     "daphnia_chronic_standing",
-                                     "fish_chronic_standing",
-                                     "algae_acute_flowing",
-                                     "daphnia_acute_flowing",
-                                     "fish_acute_flowing",
-                                     "algae_chronic_flowing",
-                                     "daphnia_chronic_flowing",
-                                     "fish_chronic_flowing"};
 
 /// The compound properties each indicator's model reads.
 std::set<std::string> PropertiesOf(const std::string& indicator) {
@@ -581,7 +552,7 @@ void WriteVariableDetails(SqliteDatabase& db, TDemoReferenceCounts& counts) {
     std::vector<std::string> columns = {"var_topic", "var_name",      "var_label", "var_descr",
                                         "var_unit",  "var_data_type", "mvr",       "range_min",
                                         "range_max", "default_value"};
-    for (const char* indicator : kIndicators)
+    for (const char* indicator : kIndicatorNames)
         columns.push_back(indicator);
     TDemoTableWriter w(db, "VARIABLE_DETAILS", columns);
     static const std::set<std::string> averaged = {"DEGT50_soil_d",
@@ -618,7 +589,7 @@ void WriteVariableDetails(SqliteDatabase& db, TDemoReferenceCounts& counts) {
                                        Real(info.Min),
                                        Real(info.Max),
                                        Real(kMissing)};
-        for (const char* indicator : kIndicators)
+        for (const char* indicator : kIndicatorNames)
             row.push_back(Int(PropertiesOf(indicator).count(name) ? 1 : 0));
         w.Insert(row);
         ++counts.VariableDetails;
@@ -642,7 +613,7 @@ void WriteVariableDetails(SqliteDatabase& db, TDemoReferenceCounts& counts) {
         std::vector<TDemoValue> row = {Text(o.Topic), Text(o.Name),   Text(o.Label), Text(o.Label),
                                        Text(o.Unit),  Text("double"), Int(0),        Real(o.Min),
                                        Real(o.Max),   Real(kMissing)};
-        for (std::size_t k = 0; k < std::size(kIndicators); ++k)
+        for (std::size_t k = 0; k < kIndicatorNames.size(); ++k)
             row.push_back(Int(0));
         w.Insert(row);
         ++counts.VariableDetails;

@@ -46,6 +46,9 @@ enum TCompoundProperty : int {
     cpCount
 };
 
+/// The property names, in property order: the compound database's columns.
+extern const std::array<const char*, cpCount> kCompoundPropertyNames;
+
 /// Name of a property ("LogKow__").
 const char* CompoundPropertyName(TCompoundProperty property);
 /// The property of that name ignoring case; false when there is none.
