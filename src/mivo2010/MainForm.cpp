@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextBrowser>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -46,6 +47,7 @@
 #include "mivo2010/IniFileForm.h"
 #include "mivo2010/ParameterForm.h"
 #include "mivo2010/ProjectPropertiesForm.h"
+#include "qtcommon/ProgressForm.h"
 
 namespace mivo {
 
@@ -132,6 +134,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     updateTimer_->start();
 
     ReopenLastProject();
+    HideProgress();
     RefreshCaption();
     UpdateActions();
 }
@@ -159,8 +162,10 @@ QAction* TMainForm::MakeAction(const QString& name, const QString& caption, cons
         try {
             (this->*handler)();
         } catch (const std::exception& e) {
+            HideProgress();
             GetPlatform().MessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
         }
+        HideProgress();
         RefreshCaption();
         UpdateActions();
     });
@@ -411,9 +416,33 @@ void TMainForm::Observe(bool attach) {
 }
 
 void TMainForm::SubjectChanged(const Ref<IInterface>& subject) {
-    if (Supports<IState>(subject))
+    if (auto state = Supports<IState>(subject)) {
+        ShowProgress(state->GetPercentage(), state->GetMessage());
         return;
+    }
     RefreshCaption();
+}
+
+void TMainForm::ShowProgress(int percent, const std::string& message) {
+    // Loads report from the interface thread; the calculation screen shows a run's progress itself.
+    if (QThread::currentThread() != thread() || calculation_->IsCalculating())
+        return;
+    if (!progress_) {
+        progress_ = new TProgressForm(this);
+        progress_->setObjectName("ProgressForm");
+    }
+    if (!progress_->isVisible()) {
+        progress_->show();
+        progress_->CentreOnParent();
+    }
+    progress_->ShowState(percent, message);
+    // The window goes once the load has returned to the event loop, whoever started it.
+    QTimer::singleShot(0, this, [this] { HideProgress(); });
+}
+
+void TMainForm::HideProgress() {
+    if (progress_ && progress_->isVisible())
+        progress_->hide();
 }
 
 QString TMainForm::BuildCaption() const {

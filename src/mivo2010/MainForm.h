@@ -26,6 +26,7 @@ class TCaseEditorFrame;
 class TCaseSelectionFrame;
 class TCalculationFrame;
 class TDebugForm;
+class TProgressForm;
 class TObserverAdapter;
 
 /// The main window of the model application: tool bar, left panel with the case selection frame,
@@ -51,6 +52,7 @@ class TMainForm : public QMainWindow {
     QStackedWidget* Pages() const { return pages_; }
     QString MemoryText() const;
     TDebugForm* DebugWindow() const { return debugForm_; }
+    TProgressForm* ProgressWindow() const { return progress_; }
 
     void ShowHomePage();
     void ShowCaseEditorPage();
@@ -81,6 +83,9 @@ class TMainForm : public QMainWindow {
     void Observe(bool attach);
     void SubjectChanged(const Ref<IInterface>& subject);
     void RefreshCaption();
+    /// The progress window ("Bezig ...") of loads started by an action; hidden when the action ends.
+    void ShowProgress(int percent, const std::string& message);
+    void HideProgress();
     void RefreshMemory();
     void ReopenLastProject();
     Ref<IProjectCase> SelectedCase() const;
@@ -128,6 +133,7 @@ class TMainForm : public QMainWindow {
     TCaseEditorFrame* caseEditor_ = nullptr;
     TCalculationFrame* calculation_ = nullptr;
     TDebugForm* debugForm_ = nullptr;
+    TProgressForm* progress_ = nullptr;
     QLabel* memoryPanel_ = nullptr;
     QLabel* hintPanel_ = nullptr;
     QTimer* memoryTimer_ = nullptr;

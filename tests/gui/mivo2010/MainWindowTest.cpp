@@ -44,6 +44,8 @@
 #include "mivo2010/ParameterForm.h"
 #include "mivo2010/PeriodSelectionFrame.h"
 #include "mivo2010/StartupForm.h"
+#include "mivo2010/ProjectPropertiesForm.h"
+#include "qtcommon/ProgressForm.h"
 
 namespace mivo::test {
 
@@ -132,6 +134,10 @@ TEST_F(Mivo2010Test, StartReopensTheLastProjectWithTheCaptionRule) {
     EXPECT_FALSE(form->Action("CaseReviewAction")->isEnabled());  // no case selected yet
     EXPECT_EQ(form->Action("ProjectOpenAction")->toolTip(), "Open existing project");
     EXPECT_TRUE(platform_.Messages().empty());
+    // Reading the project showed the progress window, which is gone once the load is done.
+    ASSERT_TRUE(form->ProgressWindow());
+    EXPECT_EQ(form->ProgressWindow()->Caption(), "Bezig ...");
+    EXPECT_FALSE(form->ProgressWindow()->isVisible());
     Screenshot(form.get(), "main_window");
 }
 
@@ -600,6 +606,36 @@ TEST_F(Mivo2010Test, ParameterValuesEditedAndSaved) {
     EXPECT_TRUE(parameters.IsModified());
     parameters.resize(860, 420);
     Screenshot(&parameters, "parameter_form");
+}
+
+TEST_F(Mivo2010Test, ProjectPropertiesRefuseAnEmptyName) {
+    auto form = StartProgram();
+    TProjectProperties properties;
+    properties.Load(GetProjectFacilitator()->GetActiveProject());
+    properties.SetMode(TEditMode::Edit);
+    TProjectPropertiesForm dialog(properties, form.get());
+    EXPECT_EQ(dialog.windowTitle(), "Project properties");
+    EXPECT_EQ(dialog.NameEdit()->text(), "Demo project");
+    EXPECT_FALSE(dialog.NameEdit()->isReadOnly());
+    EXPECT_FALSE(dialog.CancelButton()->isHidden());
+    dialog.NameEdit()->clear();
+    emit dialog.NameEdit()->textEdited("");
+    dialog.OkButton()->click();
+    EXPECT_EQ(platform_.Messages().back().Text, "Project name should be filled in.");
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    dialog.NameEdit()->setText("Renamed");
+    emit dialog.NameEdit()->textEdited("Renamed");
+    dialog.OkButton()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(properties.Store());
+    EXPECT_EQ(Caption(*form).find("Renamed") != std::string::npos, true);
+
+    TProjectProperties viewOnly;
+    viewOnly.Load(GetProjectFacilitator()->GetActiveProject());
+    viewOnly.SetMode(TEditMode::View);
+    TProjectPropertiesForm view(viewOnly, form.get());
+    EXPECT_TRUE(view.NameEdit()->isReadOnly());
+    EXPECT_TRUE(view.CancelButton()->isHidden());
 }
 
 TEST_F(Mivo2010Test, DebugWindowHaltsAndReleases) {
