@@ -22,6 +22,7 @@
 #include "core/engine/CaseRun.h"
 #include "core/framework/AspectIntf.h"
 #include "core/framework/ObserverAdapter.h"
+#include "core/mapping/GeometryFinder.h"
 #include "core/project/ProjectCase.h"
 #include "core/project/ProjectFacilitator.h"
 #include "core/refdata/DataManager.h"
@@ -197,13 +198,15 @@ void TCalculationFrame::Run() {
     overall_->setValue(0);
     detail_->setValue(0);
     viewer_->SetGeometries(nullptr);
+    viewer_->ClearLayers();
     UpdateActions();
     emit RunActionsEnabled(false);
     GetPlatform().ProcessMessages();
 
     TCaseRun run;
     run_ = &run;
-    run.OnGeometries = [this](TGeometryFinder&, const Ref<IIntfIndexedCollection>& geometries) {
+    run.OnGeometries = [this](TGeometryFinder& finder, const Ref<IIntfIndexedCollection>& geometries) {
+        viewer_->AddLayer(finder.GetRegionLayer());
         viewer_->SetGeometries(geometries);
     };
     run.OnRegion = [this](int index, int count, const Ref<IAdminRegion>& region) {

@@ -52,6 +52,7 @@ class TCalculationFrame : public QWidget {
     QString TaskText() const;
     int OverallPercent() const;
     int DetailPercent() const;
+    TGeometryViewerFrame* Viewer() const { return viewer_; }
     QPushButton* StartButton() const { return start_; }
     QPushButton* StopButton() const { return stop_; }
     QPushButton* CopyButton() const { return copy_; }

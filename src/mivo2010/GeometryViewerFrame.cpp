@@ -1,16 +1,17 @@
 #include "mivo2010/GeometryViewerFrame.h"
 
-#include <algorithm>
-
-#include <QApplication>
 #include <QPainter>
-#include <QPainterPath>
-#include <QThread>
+#include <QVBoxLayout>
 
 #include "core/framework/IntfIndexedCollection.h"
 #include "core/mapping/Geometry.h"
+#include "map/MapColor.h"
+#include "map/MapLayer.h"
 #include "map/MapPolygon.h"
 #include "map/MapShape.h"
+#include "map/MapSymbol.h"
+#include "map/widget/MapPainter.h"
+#include "map/widget/MapWidget.h"
 
 namespace mivo {
 
@@ -23,10 +24,20 @@ const QColor kGeometryColor(250, 165, 150);
 TGeometryViewerFrame::TGeometryViewerFrame(QWidget* parent) : QWidget(parent) {
     setObjectName("GeometryViewerFrame");
     setMinimumSize(200, 150);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    map_ = new TMapWidget(this);
+    map_->Map().SetBackColor(clWhite);
+    layout->addWidget(map_);
+    map_->SetAfterLayerDraw([this](QPainter& painter, const TMap& map) {
+        for (size_t i = 0; i < shapes_.size(); ++i) {
+            if (!shapes_[i])
+                continue;
+            auto symbol = std::make_shared<TMapSymbol>();
+            symbol->SetColor(RGBToColor(colors_[i].red(), colors_[i].green(), colors_[i].blue()));
+            TMapPainter::PaintFeature(painter, map, {shapes_[i], symbol});
+        }
+    });
 }
 
 void TGeometryViewerFrame::SetGeometries(const Ref<IIntfIndexedCollection>& geometries) {
@@ -42,34 +53,56 @@ void TGeometryViewerFrame::SetGeometries(const Ref<IIntfIndexedCollection>& geom
     ZoomToAll();
 }
 
+void TGeometryViewerFrame::ClearLayers() {
+    map_->Map().ClearLayers();
+    map_->Refresh();
+}
+
+void TGeometryViewerFrame::AddLayer(const std::shared_ptr<TMapLayer>& layer) {
+    if (!layer)
+        return;
+    map_->Map().AddLayer(layer);
+    map_->Refresh();
+}
+
+int TGeometryViewerFrame::LayerCount() const {
+    return map_->Map().LayerCount();
+}
+
+TMapRectangle TGeometryViewerFrame::Extent() const {
+    return map_->Extent();
+}
+
 void TGeometryViewerFrame::ZoomToAll() {
-    extent_ = TMapRectangle();
+    TMapRectangle extent;
     bool first = true;
     for (const auto& shape : shapes_) {
         if (!shape)
             continue;
         if (first)
-            extent_ = shape->Extent();
+            extent = shape->Extent();
         else
-            extent_.Union(shape->Extent());
+            extent.Union(shape->Extent());
         first = false;
     }
-    update();
+    if (!first)
+        map_->SetExtent(extent);
+    map_->Refresh();
 }
 
 void TGeometryViewerFrame::ZoomToGeometry(int index, double factor) {
     if (index < 0 || index >= GeometryCount() || !shapes_[index])
         return;
-    extent_ = shapes_[index]->Extent();
-    extent_.ScaleRectangle(factor);
-    update();
+    auto extent = shapes_[index]->Extent();
+    extent.ScaleRectangle(factor);
+    map_->SetExtent(extent);
 }
 
 void TGeometryViewerFrame::SetGeometryColor(int index, const QColor& color) {
     if (index < 0 || index >= GeometryCount())
         return;
     colors_[index] = color;
-    update();
+    map_->Refresh();
 }
 
 QColor TGeometryViewerFrame::GeometryColor(int index) const {
@@ -77,50 +110,9 @@ QColor TGeometryViewerFrame::GeometryColor(int index) const {
 }
 
 void TGeometryViewerFrame::FlashGeometry(int index) {
-    if (index < 0 || index >= GeometryCount())
+    if (index < 0 || index >= GeometryCount() || !shapes_[index])
         return;
-    flashing_ = index;
-    repaint();
-    QThread::msleep(60);
-    flashing_ = -1;
-    repaint();
-}
-
-void TGeometryViewerFrame::PaintShape(QPainter& painter, const TMapShape& shape, const QColor& color) const {
-    auto* polygon = dynamic_cast<const TMapPolygon*>(&shape);
-    if (!polygon || extent_.IsEmpty() || extent_.Width() <= 0 || extent_.Height() <= 0)
-        return;
-    const double scale = std::min(width() / extent_.Width(), height() / extent_.Height());
-    const double offsetX = (width() - extent_.Width() * scale) / 2.0;
-    const double offsetY = (height() - extent_.Height() * scale) / 2.0;
-    QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
-    for (const auto& ring : polygon->Parts()) {
-        if (ring.empty())
-            continue;
-        auto toPixel = [&](const TMapCoord& c) {
-            return QPointF(offsetX + (c.X - extent_.Left()) * scale, offsetY + (extent_.Top() - c.Y) * scale);
-        };
-        path.moveTo(toPixel(ring.front()));
-        for (size_t k = 1; k < ring.size(); ++k)
-            path.lineTo(toPixel(ring[k]));
-        path.closeSubpath();
-    }
-    painter.setPen(QPen(QColor(96, 96, 96), 0));
-    painter.setBrush(color);
-    painter.drawPath(path);
-}
-
-void TGeometryViewerFrame::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), Qt::white);
-    for (int i = 0; i < GeometryCount(); ++i)
-        if (shapes_[i])
-            PaintShape(painter, *shapes_[i], i == flashing_ ? QColor(Qt::black) : colors_[i]);
-    painter.setPen(QColor(160, 160, 160));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    map_->FlashShape(shapes_[index], clBlack, 1, 60);
 }
 
 }  // namespace mivo

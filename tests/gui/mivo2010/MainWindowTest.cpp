@@ -39,6 +39,7 @@
 #include "mivo2010/CaseSelectionFrame.h"
 #include "mivo2010/CompoundStatusForm.h"
 #include "mivo2010/DebugForm.h"
+#include "mivo2010/GeometryViewerFrame.h"
 #include "mivo2010/ListSelectionFrame.h"
 #include "mivo2010/MainForm.h"
 #include "mivo2010/ParameterForm.h"
@@ -393,8 +394,14 @@ TEST_F(Mivo2010Test, CalculationRunsToTheSummary) {
 
     std::vector<int> overall;
     bool actionsOffDuringRun = false;
-    QObject::connect(screen, &TCalculationFrame::RegionStarted, [&](int, int, const QString&) {
+    bool mapFollowsRegions = true;
+    QObject::connect(screen, &TCalculationFrame::RegionStarted, [&](int index, int count, const QString&) {
         overall.push_back(screen->OverallPercent());
+        auto* viewer = screen->Viewer();
+        mapFollowsRegions = mapFollowsRegions && count == 4 && viewer->GeometryCount() == 4 &&
+                            viewer->LayerCount() == 1 &&
+                            viewer->GeometryColor(index - 1) == QColor(191, 237, 177) &&
+                            (index == 4 || viewer->GeometryColor(index) == QColor(250, 165, 150));
         actionsOffDuringRun = !form->Action("ProjectOpenAction")->isEnabled() &&
                               !form->Action("CalculationStartAction")->isEnabled() &&
                               screen->IsCalculating() && screen->StopButton()->isEnabled() &&
@@ -407,6 +414,7 @@ TEST_F(Mivo2010Test, CalculationRunsToTheSummary) {
 
     EXPECT_EQ(overall, (std::vector<int>{12, 37, 62, 87}));
     EXPECT_TRUE(actionsOffDuringRun);
+    EXPECT_TRUE(mapFollowsRegions);
     EXPECT_FALSE(screen->IsCalculating());
     EXPECT_TRUE(form->Action("ProjectOpenAction")->isEnabled());
     EXPECT_EQ(screen->Pages()->currentIndex(), 1);
