@@ -1,8 +1,10 @@
 // The user's road through the model application on the demo installation.
+#include <filesystem>
 #include <set>
 
 #include <QAction>
 #include <QListWidget>
+#include <QMenu>
 #include <QTest>
 #include <QApplication>
 #include <QComboBox>
@@ -24,6 +26,8 @@
 #include "core/framework/AspectIntf.h"
 #include "core/framework/IntfIndexedCollection.h"
 #include "core/project/CaseEvaluationText.h"
+#include "core/project/CalculationSet.h"
+#include "core/project/GroupSelector.h"
 #include "core/project/Project.h"
 #include "core/project/ProjectCase.h"
 #include "core/project/ProjectFacilitator.h"
@@ -54,6 +58,10 @@ namespace {
 
 const char* const kCountryCase = "Norvania (XA) 2010";
 const char* const kRegionCase = "Garvale (XB1) 2009-2010";
+
+void CopyFile(const std::string& from, const std::string& to) {
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+}
 
 // Selects the case's row as a click does; the actions follow at the next idle update.
 void SelectCase(TMainForm& form, const Ref<IProjectCase>& aCase) {
@@ -290,11 +298,104 @@ TEST_F(Mivo2010Test, AreasPickedOnTheMapByClickAndByCountry) {
     EXPECT_EQ(aCase->GetAreaCodes(), "\"XA1\",\"XA2\",\"XA3\",\"XA4\"");
     Screenshot(form.get(), "case_editor_area_country");
 
+    // Shift and a dragged rectangle add every region it touches; "Select all" takes the view.
+    areas->ChooseScale(1);
+    QTest::mousePress(map, Qt::LeftButton, Qt::ShiftModifier, map->FromMapPoint(stendal).toPoint());
+    QTest::mouseRelease(map, Qt::LeftButton, Qt::ShiftModifier, map->FromMapPoint(goldal).toPoint());
+    EXPECT_GE(areas->PickedList()->count(), 2);
+    map->ZoomToFullExtent();
+    areas->SelectAllInExtent();
+    EXPECT_EQ(areas->PickedList()->count(), 8);  // both countries of the demo
+    editor->Save();
+    EXPECT_EQ(aCase->GetAreas()->GetCount(), 8);
+
     // View mode: clicks pick nothing.
     form->Action("CaseReviewAction")->trigger();
     EXPECT_EQ(editor->Title(), "Review case");
     QTest::mouseClick(map, Qt::LeftButton, Qt::NoModifier, map->FromMapPoint(stendal).toPoint());
-    EXPECT_EQ(areas->PickedList()->count(), 4);
+    EXPECT_EQ(areas->PickedList()->count(), 8);
+}
+
+TEST_F(Mivo2010Test, NewCaseGetsSuggestedFoldersAndDatabases) {
+    auto form = StartProgram();
+    form->Action("CaseNewAction")->trigger();
+    auto* editor = form->CaseEditor();
+    EXPECT_EQ(editor->Title(), "Edit case");
+    const auto& folders = GetProgramFolders();
+    EXPECT_EQ(editor->OutputFolderEdit()->text().toStdString(), folders.OutputFolder);
+    EXPECT_EQ(editor->DatabaseEdit(0)->text().toStdString(), folders.DatabasesFolder + "MIVO_demo.sqlite");
+    EXPECT_EQ(editor->DatabaseEdit(1)->text().toStdString(),
+              folders.DatabasesFolder + "COMPOUND_demo.sqlite");
+    EXPECT_EQ(editor->DatabaseEdit(2)->text().toStdString(), folders.DatabasesFolder + "USAGE_demo.sqlite");
+    EXPECT_EQ(editor->OwnerEdit()->text(), "Mivo demo");  // the project's owner
+
+    // A second usage database makes the suggestion ambiguous: nothing is suggested.
+    CopyFile(folders.DatabasesFolder + "USAGE_demo.sqlite", folders.DatabasesFolder + "USAGE_copy.sqlite");
+    form->Action("CaseNewAction")->trigger();
+    EXPECT_TRUE(editor->DatabaseEdit(2)->text().isEmpty());
+    EXPECT_FALSE(editor->DatabaseEdit(1)->text().isEmpty());
+}
+
+TEST_F(Mivo2010Test, DatabaseAndFolderChoicesAreChecked) {
+    auto form = StartProgram();
+    auto aCase = FindCase(kRegionCase);
+    SelectCase(*form, aCase);
+    form->Action("CaseEditAction")->trigger();
+    auto* editor = form->CaseEditor();
+    const auto& folders = GetProgramFolders();
+    const QString before = editor->DatabaseEdit(1)->text();
+
+    // Not a compound database: its message, nothing changes.
+    platform_.ClearMessages();
+    editor->ChooseDatabase(1, QString::fromStdString(folders.DatabasesFolder + "USAGE_demo.sqlite"));
+    ASSERT_EQ(platform_.Messages().size(), 1u);
+    EXPECT_EQ(platform_.Messages()[0].Type, TMsgDlgType::mtInformation);
+    EXPECT_EQ(editor->DatabaseEdit(1)->text(), before);
+
+    // Another compound database: the compound selection goes, with the warning, and the case is stored.
+    const std::string other = folders.DatabasesFolder + "COMPOUND_other.sqlite";
+    CopyFile(folders.DatabasesFolder + "COMPOUND_demo.sqlite", other);
+    ASSERT_GT(editor->CompoundFrame()->Selector()->GetSelectedItems()->GetCount(), 0);
+    platform_.ClearMessages();
+    editor->ChooseDatabase(1, QString::fromStdString(other));
+    EXPECT_TRUE(platform_.Shown(
+        "Current compound selection was removed because of selection of another Compound database."));
+    EXPECT_EQ(editor->DatabaseEdit(1)->text().toStdString(), other);
+    EXPECT_EQ(aCase->GetCalculationSet()->GetCompoundDbFileName(), other);
+    EXPECT_EQ(aCase->GetCompounds()->GetCount(), 0);
+    EXPECT_NE(ReadFile(projectFile_).find("COMPOUND_other.sqlite"), std::string::npos);
+
+    // An output folder that does not exist makes the definition incomplete, with the warning.
+    editor->ChooseOutputFolder(QString::fromStdString(installation_ + "no such folder"));
+    platform_.ClearMessages();
+    EXPECT_FALSE(editor->IsDefinitionComplete());
+    EXPECT_EQ(platform_.Messages().back().Text, "The selected Output Folder does not exist. Please correct");
+}
+
+TEST_F(Mivo2010Test, GroupRowsSelectTheirMembers) {
+    auto form = StartProgram();
+    auto aCase = FindCase(kRegionCase);
+    SelectCase(*form, aCase);
+    form->Action("CaseEditAction")->trigger();
+    auto* crops = form->CaseEditor()->CropFrame();
+    QStringList groupings;
+    for (auto* action : crops->GroupingMenu()->actions())
+        groupings << action->text();
+    EXPECT_EQ(groupings, (QStringList{"All crops", "Agricultural sectors"}));
+    EXPECT_EQ(crops->Grouping(), "All crops");
+    crops->UnselectAllAction()->trigger();
+    EXPECT_EQ(crops->Selector()->GetSelectedItems()->GetCount(), 0);
+    crops->GroupingMenu()->actions()[1]->trigger();
+    ASSERT_EQ(crops->Grouping(), "Agricultural sectors");
+    const int groups = crops->List()->topLevelItemCount();
+    ASSERT_GT(groups, 1);
+    ASSERT_LT(groups, 24);
+    crops->ClickRow(0);  // one sector: all its crops
+    const int picked = crops->Selector()->GetSelectedItems()->GetCount();
+    EXPECT_GT(picked, 0);
+    EXPECT_LT(picked, 24);
+    EXPECT_EQ(crops->List()->topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_TRUE(form->CaseEditor()->HasUnsavedChanges());
 }
 
 TEST_F(Mivo2010Test, PeriodListsNeverRunBackwards) {
