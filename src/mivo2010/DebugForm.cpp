@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "core/engine/CaseCalculator.h"
+
 namespace mivo {
 
 TDebugForm::TDebugForm(TDebugManager& manager, QWidget* parent)
@@ -91,6 +93,18 @@ void TDebugForm::SetTransparency(int transparency) {
 
 QString TDebugForm::Text() const {
     return memo_->toPlainText();
+}
+
+void TDebugForm::showEvent(QShowEvent* event) {
+    // While the window shows the trace, pairs run one by one so that halting and stepping follow
+    // the messages in order.
+    GetCaseCalculator()->SetSerial(true);
+    QWidget::showEvent(event);
+}
+
+void TDebugForm::hideEvent(QHideEvent* event) {
+    GetCaseCalculator()->SetSerial(false);
+    QWidget::hideEvent(event);
 }
 
 void TDebugForm::closeEvent(QCloseEvent* event) {

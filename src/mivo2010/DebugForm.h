@@ -30,6 +30,8 @@ class TDebugForm : public QWidget, public IDebugWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     template <class F>

@@ -1,4 +1,5 @@
 // mivo2010: the model application's desktop program.
+#include <clocale>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Mivo 2010");
     QApplication::setApplicationDisplayName("Mivo 2010");
+    // The program's own texts use "." as decimal separator whatever the regional settings; Qt has
+    // just taken the environment's locale for the C library, so numbers go back to the C locale.
+    // The output file's separators are read from the environment, not from here.
+    std::setlocale(LC_NUMERIC, "C");
 
     mivo::TQtPlatform platform;
     mivo::SetPlatform(&platform);
