@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -37,6 +38,7 @@
 #include "map/MapPolygon.h"
 #include "map/MapRecordset.h"
 #include "map/widget/MapWidget.h"
+#include "mivo2010/AboutForm.h"
 #include "mivo2010/AreaSelectionFrame.h"
 #include "mivo2010/CalculationFrame.h"
 #include "mivo2010/CaseEditorFrame.h"
@@ -44,6 +46,7 @@
 #include "mivo2010/CompoundStatusForm.h"
 #include "mivo2010/DebugForm.h"
 #include "mivo2010/GeometryViewerFrame.h"
+#include "mivo2010/IniFileForm.h"
 #include "mivo2010/ListSelectionFrame.h"
 #include "mivo2010/MainForm.h"
 #include "mivo2010/ParameterForm.h"
@@ -745,6 +748,69 @@ TEST_F(Mivo2010Test, ProjectPropertiesRefuseAnEmptyName) {
     TProjectPropertiesForm view(viewOnly, form.get());
     EXPECT_TRUE(view.NameEdit()->isReadOnly());
     EXPECT_TRUE(view.CancelButton()->isHidden());
+}
+
+TEST_F(Mivo2010Test, SavingANewProjectAsksForAFileAndForOverwriting) {
+    auto form = StartProgram();
+    GetProjectFacilitator()->SetProjectPropertiesDialog(
+        std::make_shared<TPresetProjectPropertiesDialog>("Fresh", "tester", "a new one"));
+    form->Action("ProjectNewAction")->trigger();
+    EXPECT_TRUE(platform_.Messages().empty());  // the open project is saved and unchanged: no question
+    auto project = GetProjectFacilitator()->GetActiveProject();
+    ASSERT_TRUE(project);
+    EXPECT_EQ(Supports<IPersistent>(project)->GetID(), "MivoProject");
+    const std::string file = installation_ + "projects and cases/Fresh.xml";
+    QString asked;
+    form->ChooseSaveFile = [&](const QString& title, const QString&) {
+        asked = title;
+        return QString::fromStdString(file);
+    };
+    form->UpdateActions();
+    form->Action("ProjectSaveAction")->trigger();  // never saved: Save as
+    EXPECT_EQ(asked, "Save project");
+    ASSERT_TRUE(FileExists(file));
+    EXPECT_EQ(project->GetFileName(), file);
+    EXPECT_EQ(Supports<IPersistent>(project)->GetID(), file);
+
+    platform_.ClearMessages();
+    platform_.PushAnswer(mrCancel);
+    asked.clear();
+    form->Action("ProjectSaveAsAction")->trigger();
+    ASSERT_EQ(platform_.Messages().size(), 1u);
+    EXPECT_EQ(platform_.Messages()[0].Text, "Overwrite current projectfile?");
+    EXPECT_EQ(platform_.Messages()[0].Answer, mrCancel);
+}
+
+TEST_F(Mivo2010Test, CalculationRefusedWithoutResultDirectory) {
+    auto form = StartProgram();
+    auto aCase = FindCase(kRegionCase);
+    SelectCase(*form, aCase);
+    form->Action("CaseReviewAction")->trigger();
+    aCase->GetCalculationSet()->SetResultDirectory(installation_ + "gone/");
+    auto* screen = form->Calculation();
+    screen->UpdateActions();
+    ASSERT_TRUE(screen->StartButton()->isEnabled());
+    platform_.ClearMessages();
+    screen->StartButton()->click();
+    ASSERT_EQ(platform_.Messages().size(), 1u);
+    EXPECT_EQ(platform_.Messages()[0].Text, "Directory to save calculation results does not exist! ");
+    EXPECT_EQ(platform_.Messages()[0].Type, TMsgDlgType::mtError);
+    EXPECT_TRUE(screen->LogText().isEmpty());
+    EXPECT_FALSE(screen->IsCalculating());
+    EXPECT_TRUE(form->Action("ProjectOpenAction")->isEnabled());
+}
+
+TEST_F(Mivo2010Test, IniViewerAndAboutBox) {
+    auto form = StartProgram();
+    const auto& folders = GetProgramFolders();
+    TIniFileForm ini(QString::fromStdString(folders.ConfigurationFile), form.get());
+    EXPECT_EQ(ini.windowTitle().toStdString(), folders.ConfigurationFile);
+    EXPECT_TRUE(ini.Text().contains("[Setup]"));
+    TAboutForm about(form.get());
+    EXPECT_EQ(about.windowTitle(), "About");
+    auto* version = about.findChild<QLabel*>("lblVersion");
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->text().toStdString(), GetVersionText());
 }
 
 TEST_F(Mivo2010Test, DebugWindowHaltsAndReleases) {
