@@ -42,6 +42,7 @@
 #include "mivo2010/AreaSelectionFrame.h"
 #include "mivo2010/CalculationFrame.h"
 #include "mivo2010/CaseEditorFrame.h"
+#include "mivo2010/CaseSelectionForm.h"
 #include "mivo2010/CaseSelectionFrame.h"
 #include "mivo2010/CompoundStatusForm.h"
 #include "mivo2010/DebugForm.h"
@@ -798,6 +799,39 @@ TEST_F(Mivo2010Test, CalculationRefusedWithoutResultDirectory) {
     EXPECT_TRUE(screen->LogText().isEmpty());
     EXPECT_FALSE(screen->IsCalculating());
     EXPECT_TRUE(form->Action("ProjectOpenAction")->isEnabled());
+}
+
+TEST_F(Mivo2010Test, CaseSelectionDialogGivesTheOneSelectedCase) {
+    auto form = StartProgram();
+    TCaseSelectionForm dialog(form.get());
+    EXPECT_EQ(dialog.windowTitle(), "Case selectie");
+    dialog.Frame()->RefreshCases(GetProjectFacilitator()->GetActiveProject());
+    EXPECT_EQ(dialog.Frame()->CaseList()->topLevelItemCount(), 2);
+    EXPECT_FALSE(dialog.Frame()->GetSelectedCase());
+    auto aCase = FindCase(kRegionCase);
+    dialog.Frame()->SelectCase(aCase);
+    EXPECT_EQ(dialog.Frame()->GetSelectedCase(), aCase);
+    EXPECT_TRUE(dialog.Frame()->Description().startsWith("The NUTS1 region Garvale"));
+    dialog.Frame()->CaseList()->selectAll();  // several rows: no case
+    EXPECT_FALSE(dialog.Frame()->GetSelectedCase());
+    EXPECT_TRUE(dialog.Frame()->Description().isEmpty());
+}
+
+TEST_F(Mivo2010Test, CaseWithInvalidDatabasesHidesTheSelectionPages) {
+    auto form = StartProgram();
+    auto aCase = FindCase(kRegionCase);
+    aCase->GetCalculationSet()->SetUsageDbFileName(installation_ + "databases/none.sqlite");
+    ASSERT_FALSE(aCase->IsCalculationSetValid());
+    SelectCase(*form, aCase);
+    platform_.ClearMessages();
+    form->Action("CaseEvaluateAction")->trigger();
+    EXPECT_TRUE(
+        platform_.Shown("Database information for this case is incomplete. \r\nPlease edit and complete the "
+                        "definition of this case first."));
+    EXPECT_EQ(form->Pages()->currentWidget(), form->CaseEditor());
+    EXPECT_FALSE(form->CaseEditor()->Pages()->isTabVisible(1));
+    EXPECT_FALSE(form->CaseEditor()->Pages()->isTabVisible(2));
+    EXPECT_FALSE(GetProjectFacilitator()->GetActiveProject()->GetModified());
 }
 
 TEST_F(Mivo2010Test, IniViewerAndAboutBox) {
