@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <random>
 #include <string>
@@ -23,6 +24,7 @@
 #include "common/Platform.h"
 #include "outputviewer/core/CompoundReport.h"
 #include "outputviewer/gui/ValuesTableModel.h"
+#include "outputviewer/gui/ViewerProgressWindow.h"
 #include "outputviewer/gui/frmMain.h"
 
 namespace {
@@ -40,7 +42,12 @@ class StallProbe {
         timer_.setInterval(10);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             const auto now = Clock::now();
-            maxGap_ = std::max(maxGap_, std::chrono::duration<double>(now - last_).count());
+            const double gap = std::chrono::duration<double>(now - last_).count();
+            gaps_.push_back(gap);
+            if (gap > maxGap_) {
+                maxGap_ = gap;
+                where_ = describe_ ? describe_() : std::string();
+            }
             last_ = now;
             ++ticks_;
         });
@@ -48,6 +55,7 @@ class StallProbe {
     void Start() {
         maxGap_ = 0;
         ticks_ = 0;
+        gaps_.clear();
         last_ = Clock::now();
         timer_.start();
     }
@@ -57,6 +65,17 @@ class StallProbe {
         timer_.stop();
     }
     double MaxGapMs() const { return maxGap_ * 1000; }
+    /// The gap that 99 of 100 ticks stay within.
+    double Gap99Ms() const {
+        if (gaps_.empty())
+            return MaxGapMs();
+        std::vector<double> sorted = gaps_;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)] * 1000;
+    }
+    /// What the window showed when the longest stall ended.
+    const std::string& Where() const { return where_; }
+    void SetDescriber(std::function<std::string()> describe) { describe_ = std::move(describe); }
     long Ticks() const { return ticks_; }
 
   private:
@@ -64,6 +83,9 @@ class StallProbe {
     Clock::time_point last_;
     double maxGap_ = 0;
     long ticks_ = 0;
+    std::string where_;
+    std::vector<double> gaps_;
+    std::function<std::string()> describe_;
 };
 
 void Generate(const std::string& path, long rows, char sep) {
@@ -112,8 +134,9 @@ void Generate(const std::string& path, long rows, char sep) {
 }
 
 void Report(const char* step, double seconds, const StallProbe& probe) {
-    std::cout << mivo::Format("%-34s %8.2f s   longest stall %7.1f ms   (%d timer ticks)",
-                              {step, seconds, probe.MaxGapMs(), probe.Ticks()})
+    std::cout << mivo::Format(
+                     "%-34s %8.2f s   longest stall %7.1f ms, 99%% of ticks within %6.1f ms (%d ticks)",
+                     {step, seconds, probe.MaxGapMs(), probe.Gap99Ms(), probe.Ticks()})
               << std::endl;
 }
 
@@ -165,6 +188,12 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     QTableView* view = window.ValuesView();
     StallProbe probe;
+    probe.SetDescriber([&window] {
+        const auto& history = window.Progress()->History();
+        return history.empty() ? std::string("no progress yet")
+                               : history.back().Caption + " / " + history.back().SubText + " (" +
+                                     std::to_string(history.size()) + " updates)";
+    });
 
     // Open to first rows painted.
     probe.Start();
@@ -173,6 +202,7 @@ int main(int argc, char** argv) {
     view->viewport()->grab();  // paints the visible rows, reading them from the database
     probe.Stop();
     Report("open to first rows shown", Seconds(start), probe);
+    std::cout << "  (longest stall ended at: " << probe.Where() << ")" << std::endl;
     const auto* model = window.ValuesModel();
     if (model->rowCount() != rows) {
         std::cerr << "Loaded " << model->rowCount() << " rows, expected " << rows << "\n";

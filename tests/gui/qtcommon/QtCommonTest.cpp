@@ -4,10 +4,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 #include "qtcommon/ProgressForm.h"
@@ -125,8 +127,17 @@ TEST(QtPlatform, AWorkerThreadsMessageIsShownByTheInterfaceThread) {
         QMetaObject::invokeMethod(
             qApp, [&] { done = true; }, Qt::QueuedConnection);
     });
-    for (int i = 0; i < 500 && !done; ++i)
+    // The worker waits for the interface thread, so that thread keeps processing events until the
+    // answer is back (never joining a worker that still waits for it).
+    QDeadlineTimer deadline(10000);
+    while (!done && !deadline.hasExpired()) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    if (!done) {
+        worker.detach();
+        FAIL() << "the message box was never answered";
+    }
     worker.join();
     EXPECT_EQ(answer, mrYes);
     EXPECT_EQ(seen.Text, QStringLiteral("Export?"));
