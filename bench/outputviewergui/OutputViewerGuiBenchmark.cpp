@@ -211,6 +211,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    {
+        // The part of opening that runs on the interface thread: connecting the table to the database.
+        mivo::TValuesTableModel probeModel;
+        const auto t = Clock::now();
+        probeModel.Open(window.Session().Paths().TmpDbFileName, '.', window.Session().RecordCount());
+        probeModel.index(0, 0).data();
+        std::cout << mivo::Format("%-34s %8.3f s", {"table model open + first row", Seconds(t)}) << std::endl;
+    }
     const auto timed = [&](const char* step, const std::function<void()>& action) {
         probe.Start();
         const auto t = Clock::now();

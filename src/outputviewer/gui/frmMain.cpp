@@ -1,5 +1,8 @@
 #include "outputviewer/gui/frmMain.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -278,6 +281,38 @@ QWidget* TfrmMain::CreatePreviewPage() {
     stkTable_->addWidget(lblNoData_);
     stkTable_->addWidget(grdValues_);
     layout->addWidget(stkTable_, 1);
+
+    // Navigator without edit buttons: the table is read-only.
+    auto* navigator = new QHBoxLayout;
+    navigator->setContentsMargins(0, 0, 0, 0);
+    const std::pair<QStyle::StandardPixmap, const char*> moves[] = {
+        {QStyle::SP_MediaSkipBackward, "First record"},
+        {QStyle::SP_MediaSeekBackward, "Prior record"},
+        {QStyle::SP_MediaSeekForward, "Next record"},
+        {QStyle::SP_MediaSkipForward, "Last record"}};
+    for (int i = 0; i < 4; ++i) {
+        auto* button = new QToolButton(page);
+        button->setIcon(style()->standardIcon(moves[i].first));
+        button->setToolTip(QString::fromLatin1(moves[i].second));
+        button->setObjectName(QStringLiteral("btnNavigate%1").arg(i));
+        button->setAutoRaise(true);
+        navigator->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, i] {
+            const int rows = model_->rowCount();
+            if (rows == 0)
+                return;
+            const int current = grdValues_->currentIndex().isValid() ? grdValues_->currentIndex().row() : 0;
+            const int column = std::max(grdValues_->currentIndex().column(), 0);
+            const int target = i == 0   ? 0
+                               : i == 1 ? std::max(current - 1, 0)
+                               : i == 2 ? std::min(current + 1, rows - 1)
+                                        : rows - 1;
+            grdValues_->setCurrentIndex(model_->index(target, column));
+            grdValues_->scrollTo(model_->index(target, column));
+        });
+    }
+    navigator->addStretch(1);
+    layout->addLayout(navigator);
 
     pnlFilterBar_ = new QFrame(page);
     pnlFilterBar_->setObjectName(QStringLiteral("pnlFilterBar"));
