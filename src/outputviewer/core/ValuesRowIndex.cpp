@@ -22,11 +22,10 @@ bool TValuesRowIndex::Build(SqliteDatabase& db, const TValuesTableQuery& query, 
     if (query.IsNaturalOrder()) {
         // A freshly imported table numbers its rows 1..N; then position p is rowid first + p and
         // nothing needs to be read. Anything else falls back to the list of rowids.
-        // MIN and MAX of the rowid are read from the ends of the table; COUNT(*) would read it all.
-        auto range = db.Prepare("SELECT MIN(rowid), MAX(rowid) FROM [Values];");
-        range.Step();
-        const std::int64_t first = range.GetInt64(0);
-        const std::int64_t last = range.GetInt64(1);
+        // MIN and MAX of the rowid are read from the ends of the table, each in a query of its own (a
+        // query holding both scans the whole table); COUNT(*) would read it all too.
+        const std::int64_t first = db.QueryInt("SELECT MIN(rowid) FROM [Values];").value_or(0);
+        const std::int64_t last = db.QueryInt("SELECT MAX(rowid) FROM [Values];").value_or(0);
         const std::int64_t count =
             totalRows >= 0 ? totalRows : db.QueryInt("SELECT COUNT(*) FROM [Values];").value_or(0);
         if (count == 0 || last - first + 1 == count) {
