@@ -129,32 +129,45 @@ OUTPUT_OF() { echo "$EU/output/Bench project_Bench $1_"*".csv"; }
 pairs_of() { sed -n 's/^\([0-9]*\) pairs computed$/\1/p' "$WORK/$1.out"; }
 
 # ------------------------------------------------------------------------------- 2. the case runs
-log "Case 'Bench country' (${COUNTRY_AREAS}) with 1 thread ..."
-measure run1 "$MIVO" run "$PROJECT" --case "Bench country" --threads 1
-R1_WALL=$WALL R1_CPU=$CPU R1_RSS=$RSS_MB R1_LOAD=$LOAD
-PAIRS=$(pairs_of run1)
-OUT=$(OUTPUT_OF country)
-mv "$OUT" "$WORK/one-thread.csv"
+# Two tries of each, alternating, and the faster of each kept: the machine may be shared, and the
+# faster try is the one less disturbed by other work. The two outputs must be the same bytes.
+R1_WALL=1e9 RN_WALL=1e9 TRIES=""
+for try in 1 2; do
+  log "Case 'Bench country' (${COUNTRY_AREAS}) with 1 thread, try $try ..."
+  measure run1 "$MIVO" run "$PROJECT" --case "Bench country" --threads 1
+  TRIES="$TRIES 1 thread ${WALL} s (load $LOAD);"
+  if python3 -c "import sys; sys.exit(0 if $WALL < $R1_WALL else 1)"; then
+    R1_WALL=$WALL R1_CPU=$CPU R1_RSS=$RSS_MB R1_LOAD=$LOAD
+  fi
+  PAIRS=$(pairs_of run1)
+  OUT=$(OUTPUT_OF country)
+  mv "$OUT" "$WORK/one-thread.csv"
 
-log "Case 'Bench country' with $THREADS threads ..."
-measure runN "$MIVO" run "$PROJECT" --case "Bench country" --threads "$THREADS"
-RN_WALL=$WALL RN_CPU=$CPU RN_RSS=$RSS_MB RN_LOAD=$LOAD
-OUT=$(OUTPUT_OF country)
+  log "Case 'Bench country' with $THREADS threads, try $try ..."
+  measure runN "$MIVO" run "$PROJECT" --case "Bench country" --threads "$THREADS"
+  TRIES="$TRIES $THREADS threads ${WALL} s (load $LOAD);"
+  if python3 -c "import sys; sys.exit(0 if $WALL < $RN_WALL else 1)"; then
+    RN_WALL=$WALL RN_CPU=$CPU RN_RSS=$RSS_MB RN_LOAD=$LOAD
+  fi
+  OUT=$(OUTPUT_OF country)
+  if cmp -s "$OUT" "$WORK/one-thread.csv"; then SAME="byte-identical"; else SAME="DIFFERENT"; fi
+  rm -f "$WORK/one-thread.csv"
+  [ "$SAME" = "byte-identical" ] || break
+done
 BYTES=$(stat -c %s "$OUT")
 ROWS_OUT=$(($(wc -l < "$OUT") - 1))
-if cmp -s "$OUT" "$WORK/one-thread.csv"; then SAME="byte-identical"; else SAME="DIFFERENT"; fi
-rm -f "$WORK/one-thread.csv"
 
 log "Copying the output file ($((BYTES / 1000000)) MB) ..."
 measure copy cp "$OUT" "$WORK/copy.csv"
 CP_WALL=$WALL CP_CPU=$CPU
 rm -f "$WORK/copy.csv"
 
-# The calculation's own time: the run less its set-up (reading the applications of the period).
 section "Case run: ${PAIRS} pairs, ${ROWS_OUT} rows, $((BYTES / 1000000)) MB (country: ${COUNTRY_AREAS}); outputs ${SAME}"
-row "1 thread" "${R1_WALL} s wall, ${R1_CPU} s cpu" "$(calc "$PAIRS / $R1_WALL" | cut -d. -f1) pairs/s" "load $R1_LOAD"
-row "$THREADS threads" "${RN_WALL} s wall, ${RN_CPU} s cpu" "$(calc "$PAIRS / $RN_WALL" | cut -d. -f1) pairs/s" "load $RN_LOAD"
-row "speed-up $THREADS threads / 1 thread" "wall $(ratio "$R1_WALL" "$RN_WALL")" "cpu per pair $(ratio "$RN_CPU" "$R1_CPU") of 1 thread" ""
+ROWS+=("  tries:${TRIES} the faster of each below")
+row "1 thread" "${R1_WALL} s wall, ${R1_CPU} s cpu" "$(calc "$PAIRS / $R1_WALL" | cut -d. -f1) pairs/s, $(ratio "$R1_CPU" "$R1_WALL") cores used" "load $R1_LOAD"
+row "$THREADS threads" "${RN_WALL} s wall, ${RN_CPU} s cpu" "$(calc "$PAIRS / $RN_WALL" | cut -d. -f1) pairs/s, $(ratio "$RN_CPU" "$RN_WALL") cores used" "load $RN_LOAD"
+row "cpu per pair" "1 thread $(calc "$R1_CPU / $PAIRS * 1e6") us" "$THREADS threads $(calc "$RN_CPU / $PAIRS * 1e6") us" ""
+row "speed-up $THREADS threads / 1 thread" "wall $(ratio "$R1_WALL" "$RN_WALL")" "cores used $(ratio "$RN_CPU * $R1_WALL" "$RN_WALL * $R1_CPU")" ""
 row "output bytes per second" "1 thread $(calc "$BYTES / $R1_WALL / 1e6") MB/s" "$THREADS threads $(calc "$BYTES / $RN_WALL / 1e6") MB/s" ""
 row "cp of the output file" "${CP_WALL} s wall, ${CP_CPU} s cpu" "$(calc "$BYTES / max($CP_WALL, 0.001) / 1e6") MB/s" ""
 row "run time / copy time" "1 thread $(ratio "$R1_WALL" "$CP_WALL")" "$THREADS threads $(ratio "$RN_WALL" "$CP_WALL")" ""
@@ -212,7 +225,7 @@ rm -f "$TMPDB"
 log "Result explorer request: groundwater by compound, 240 classes ..."
 measure query "$MIVO" query --database "$RESULTS" -i groundwater -b Compound -n 240 -o "$WORK/query.csv"
 Q_WALL=$WALL Q_CPU=$CPU Q_LOAD=$LOAD
-GROUPS=$(sed -n 's/^\([0-9]*\) groups written.*/\1/p' "$WORK/query.out")
+NGROUPS=$(sed -n 's/^\([0-9]*\) groups written.*/\1/p' "$WORK/query.out")
 # The same statistics by the sqlite3 program (as bench/studio's result set benchmark computes them):
 # overall maximum, per-group max/count/mean, per-group counts of the 240 classes.
 cat > "$WORK/grouped.sql" << 'EOF'
@@ -223,7 +236,7 @@ EOF
 log "sqlite3, the same grouped statistics ..."
 measure grouped bash -c 'sqlite3 "$1" < "$2"' sqlite3 "$RESULTS" "$WORK/grouped.sql"
 G_WALL=$WALL G_CPU=$CPU G_LOAD=$LOAD
-section "Result explorer request on the country output (${V_ROWS} rows): 240 classes, ${GROUPS} compound groups"
+section "Result explorer request on the country output (${V_ROWS} rows): 240 classes, ${NGROUPS} compound groups"
 row "mivo query -i groundwater -b Compound" "${Q_WALL} s wall, ${Q_CPU} s cpu" "" "load $Q_LOAD"
 row "sqlite3, same grouped statistics" "${G_WALL} s wall, ${G_CPU} s cpu" "" "load $G_LOAD"
 row "explorer / sqlite3 time" "wall $(ratio "$Q_WALL" "$G_WALL")" "cpu $(ratio "$Q_CPU" "$G_CPU")" ""
