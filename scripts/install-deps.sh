@@ -14,6 +14,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libqt6svg6-dev libgl1-mesa-dev
   xvfb xauth python3 python3-openpyxl
   imagemagick
+  time
 )
 
 if [ "$(id -u)" -ne 0 ]; then
