@@ -15,7 +15,7 @@ const FormatSettings& DefaultFormatSettings() {
 
 namespace {
 
-struct Spec {
+struct Conversion {
     bool leftJustify = false;
     int width = -1;
     int precision = -1;
@@ -81,7 +81,7 @@ class Formatter {
     }
 
     std::string Convert(size_t& i) {
-        Spec spec;
+        Conversion conversion;
         // Optional argument index "n:".
         size_t j = i;
         int number = 0;
@@ -92,24 +92,24 @@ class Formatter {
             i = j + 1;
         }
         if (i < format_.size() && format_[i] == '-') {
-            spec.leftJustify = true;
+            conversion.leftJustify = true;
             ++i;
         }
-        spec.width = ReadNumberOrStar(i);
+        conversion.width = ReadNumberOrStar(i);
         if (i < format_.size() && format_[i] == '.') {
             ++i;
-            spec.precision = ReadNumberOrStar(i);
-            if (spec.precision < 0)
-                spec.precision = 0;
+            conversion.precision = ReadNumberOrStar(i);
+            if (conversion.precision < 0)
+                conversion.precision = 0;
         }
         if (i >= format_.size())
             Invalid();
-        spec.type = static_cast<char>(format_[i] | 0x20);  // letter case of the type is ignored
+        conversion.type = static_cast<char>(format_[i] | 0x20);  // letter case of the type is ignored
         ++i;
-        std::string text = ConvertArg(spec, NextArg());
-        if (spec.width > static_cast<int>(text.size())) {
-            std::string pad(spec.width - text.size(), ' ');
-            text = spec.leftJustify ? text + pad : pad + text;
+        std::string text = ConvertArg(conversion, NextArg());
+        if (conversion.width > static_cast<int>(text.size())) {
+            std::string pad(conversion.width - text.size(), ' ');
+            text = conversion.leftJustify ? text + pad : pad + text;
         }
         return text;
     }
@@ -123,52 +123,52 @@ class Formatter {
         Invalid();
     }
 
-    std::string ConvertArg(const Spec& spec, const FormatArg& arg) const {
+    std::string ConvertArg(const Conversion& conversion, const FormatArg& arg) const {
         const auto& v = arg.Value();
-        switch (spec.type) {
+        switch (conversion.type) {
             case 'd':
             case 'u':
             case 'x': {
                 if (!std::holds_alternative<std::int64_t>(v))
                     Invalid();
                 std::int64_t n = std::get<std::int64_t>(v);
-                bool negative = n < 0 && spec.type == 'd';
+                bool negative = n < 0 && conversion.type == 'd';
                 std::string digits;
-                if (spec.type == 'x') {
+                if (conversion.type == 'x') {
                     char buf[32];
                     std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(n));
                     digits = buf;
-                } else if (spec.type == 'u') {
+                } else if (conversion.type == 'u') {
                     digits = std::to_string(static_cast<unsigned long long>(n) & 0xFFFFFFFFull);
                 } else {
                     unsigned long long magnitude = negative ? static_cast<unsigned long long>(-(n + 1)) + 1
                                                             : static_cast<unsigned long long>(n);
                     digits = std::to_string(magnitude);
                 }
-                if (spec.precision > static_cast<int>(digits.size()))
-                    digits.insert(0, spec.precision - digits.size(), '0');
+                if (conversion.precision > static_cast<int>(digits.size()))
+                    digits.insert(0, conversion.precision - digits.size(), '0');
                 return negative ? "-" + digits : digits;
             }
             case 's': {
                 if (!std::holds_alternative<std::string>(v))
                     Invalid();
                 const std::string& s = std::get<std::string>(v);
-                if (spec.precision >= 0 && spec.precision < static_cast<int>(s.size()))
-                    return s.substr(0, spec.precision);
+                if (conversion.precision >= 0 && conversion.precision < static_cast<int>(s.size()))
+                    return s.substr(0, conversion.precision);
                 return s;
             }
             case 'f':
-                return FormatFixed(FloatOf(arg), spec.precision < 0 ? 2 : spec.precision,
+                return FormatFixed(FloatOf(arg), conversion.precision < 0 ? 2 : conversion.precision,
                                    settings_.DecimalSeparator, 0);
             case 'n':
             case 'm':
-                return FormatFixed(FloatOf(arg), spec.precision < 0 ? 2 : spec.precision,
+                return FormatFixed(FloatOf(arg), conversion.precision < 0 ? 2 : conversion.precision,
                                    settings_.DecimalSeparator, settings_.ThousandSeparator);
             case 'e':
-                return FormatScientific(FloatOf(arg), spec.precision < 0 ? 14 : spec.precision, 3, true,
-                                        settings_.DecimalSeparator);
+                return FormatScientific(FloatOf(arg), conversion.precision < 0 ? 14 : conversion.precision, 3,
+                                        true, settings_.DecimalSeparator);
             case 'g':
-                return FormatGeneral(FloatOf(arg), spec.precision <= 0 ? 15 : spec.precision, 3,
+                return FormatGeneral(FloatOf(arg), conversion.precision <= 0 ? 15 : conversion.precision, 3,
                                      settings_.DecimalSeparator);
             case 'p': {
                 if (!std::holds_alternative<std::int64_t>(v))
