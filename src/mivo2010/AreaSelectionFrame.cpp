@@ -109,6 +109,8 @@ TAreaSelectionFrame::TAreaSelectionFrame(QWidget* parent)
 
     auto* split = new QSplitter(Qt::Horizontal, this);
     map_ = new TMapWidget(split);
+    // A click of the zoom tools scales the extent by 0.75 or 1.25 around the clicked point.
+    map_->SetClickZoom(0.75, 1.25, true);
     map_->setObjectName("Map");
     map_->setMinimumSize(300, 250);
     map_->Map().SetBackColor(clWhite);

@@ -62,6 +62,27 @@ void TMapWidget::ZoomBy(double factor) {
     SetExtent(extent);
 }
 
+void TMapWidget::SetClickZoom(double inFactor, double outFactor, bool centreOnPoint) {
+    clickZoomIn_ = inFactor;
+    clickZoomOut_ = outFactor;
+    clickZoomCentres_ = centreOnPoint;
+}
+
+void TMapWidget::ClickZoom(const QPointF& pixel, double factor) {
+    if (!clickZoomCentres_) {
+        ZoomAt(pixel, factor);
+        return;
+    }
+    SyncWindowSize();
+    const TMapCoord point = ToMapPoint(pixel);
+    TMapRectangle extent = map_.Extent();
+    if (extent.IsEmpty() || factor <= 0)
+        return;
+    extent.ScaleRectangle(factor);
+    extent.CenterAt(point);
+    SetExtent(extent);
+}
+
 void TMapWidget::ZoomAt(const QPointF& pixel, double factor) {
     SyncWindowSize();
     TMapRectangle extent = map_.Extent();
@@ -210,14 +231,14 @@ void TMapWidget::mouseReleaseEvent(QMouseEvent* event) {
             break;
         case TTool::ZoomIn:
             if (clicked) {
-                ZoomAt(pos, 0.5);
+                ClickZoom(pos, clickZoomIn_);
             } else {
                 SetExtent(TMapRectangle::FromCorners(ToMapPoint(pixels.topLeft()),
                                                      ToMapPoint(pixels.bottomRight())));
             }
             break;
         case TTool::ZoomOut:
-            ZoomAt(pos, 2.0);
+            ClickZoom(pos, clickZoomOut_);
             break;
         case TTool::TrackRectangle:
             update();

@@ -52,6 +52,9 @@ class TMapWidget : public QWidget {
     void ZoomBy(double factor);
     /// Scales the extent around a window point, which keeps its place on the screen.
     void ZoomAt(const QPointF& pixel, double factor);
+    /// How a click of the zoom tools scales the extent (default 0.5 in, 2 out, keeping the clicked
+    /// point in place); with `centreOnPoint` the scaled extent is centred on the clicked point.
+    void SetClickZoom(double inFactor, double outFactor, bool centreOnPoint);
     /// Moves the extent by a window offset in pixels.
     void PanBy(double dxPixels, double dyPixels);
 
@@ -112,6 +115,10 @@ class TMapWidget : public QWidget {
     QTimer flashTimer_;
     int flashStepsLeft_ = 0;
     bool flashOn_ = false;
+    double clickZoomIn_ = 0.5;
+    double clickZoomOut_ = 2.0;
+    bool clickZoomCentres_ = false;
+    void ClickZoom(const QPointF& pixel, double factor);
 };
 
 }  // namespace mivo

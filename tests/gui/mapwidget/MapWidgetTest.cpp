@@ -96,6 +96,27 @@ TEST_F(MapWidgetTest, ZoomAndPanMoveTheExtent) {
     EXPECT_EQ(changed.count(), 4);
 }
 
+TEST_F(MapWidgetTest, ClickZoomScalesAroundTheClickedPoint) {
+    auto click = [&](QPointF at) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, widget_.mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&widget_, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, widget_.mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&widget_, &release);
+    };
+    widget_.SetClickZoom(0.75, 1.25, true);
+    widget_.SetTool(TMapWidget::TTool::ZoomOut);
+    click(QPointF(100, 50));  // map point (50, 75)
+    EXPECT_NEAR(widget_.Extent().Width(), 250, 1e-9);
+    EXPECT_NEAR(widget_.Extent().Center().X, 50, 1e-9);
+    EXPECT_NEAR(widget_.Extent().Center().Y, 75, 1e-9);
+    widget_.SetTool(TMapWidget::TTool::ZoomIn);
+    click(widget_.FromMapPoint({50, 75}));
+    EXPECT_NEAR(widget_.Extent().Width(), 187.5, 1e-9);
+    EXPECT_NEAR(widget_.Extent().Center().X, 50, 1e-9);
+}
+
 TEST_F(MapWidgetTest, TracksARectangleInMapUnits) {
     QSignalSpy tracked(&widget_, &TMapWidget::RectangleTracked);
     widget_.SetTool(TMapWidget::TTool::TrackRectangle);
