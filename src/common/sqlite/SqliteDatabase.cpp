@@ -42,7 +42,10 @@ SqliteStatement::~SqliteStatement() {
 }
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
-    : db_(other.db_), stmt_(other.stmt_), sql_(std::move(other.sql_)) {
+    : columnIndex_(std::move(other.columnIndex_)),
+      db_(other.db_),
+      stmt_(other.stmt_),
+      sql_(std::move(other.sql_)) {
     other.stmt_ = nullptr;
 }
 
@@ -109,6 +112,15 @@ std::string SqliteStatement::ColumnDeclaredType(int index) const {
 }
 
 int SqliteStatement::FindColumn(std::string_view name) const {
+    auto known = columnIndex_.find(name);
+    if (known != columnIndex_.end())
+        return known->second;
+    int index = SearchColumn(name);
+    columnIndex_.emplace(std::string(name), index);
+    return index;
+}
+
+int SqliteStatement::SearchColumn(std::string_view name) const {
     int count = ColumnCount();
     for (int i = 0; i < count; ++i) {
         const char* column = sqlite3_column_name(stmt_, i);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/DateTime.h"
@@ -90,6 +91,16 @@ class SqliteStatement {
 
   private:
     [[noreturn]] void Fail(const std::string& what) const;
+    int SearchColumn(std::string_view name) const;
+
+    // Columns are looked up by name for every field of every row: the answers are kept per name as
+    // the caller spells it (the names of a statement do not change).
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    mutable std::unordered_map<std::string, int, NameHash, std::equal_to<>> columnIndex_;
+
     SqliteDatabase* db_;
     sqlite3_stmt* stmt_ = nullptr;
     std::string sql_;
