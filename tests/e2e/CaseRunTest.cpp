@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <regex>
 
 #include "E2EFixture.h"
@@ -329,6 +330,32 @@ TEST_F(CaseRunTest, StopBeforeTheFirstRowLeavesAnEmptyOutputFile) {
     EXPECT_TRUE(result.Aborted);
     EXPECT_EQ(FileSize(result.OutputFile), 0);
     EXPECT_EQ(FileLines(result.MetaFile).size(), 19u);
+}
+
+TEST_F(CaseRunTest, MetadataFileThatCannotBeCreatedEndsTheStartWithTheFileMessage) {
+    auto aCase = OpenRegionCase(1);
+    ASSERT_TRUE(aCase);
+    // A folder where the metadata file should go: creating it fails, the question is answered Cancel
+    // and the first line written to it fails.
+    auto period = Supports<IPeriod>(aCase);
+    const std::string folder = IncludeTrailingPathDelimiter(aCase->GetCalculationSet()->GetResultDirectory());
+    const std::string base = Format("Demo project_%s_%d_%d", {Supports<IDescriptive>(aCase)->GetName(),
+                                                              period->GetStartYear(), period->GetEndYear()});
+    std::filesystem::remove(folder + base + "_meta.txt");  // left by an earlier run of this case
+    std::filesystem::create_directories(folder + base + "_meta.txt");
+    platform->PushAnswer(mrCancel);
+    try {
+        RunCase(1);
+        ADD_FAILURE() << "the run started";
+    } catch (const EMivoError& e) {
+        EXPECT_EQ(std::string(e.what()), "Probably file open by other program, \rfilename: " + folder + base +
+                                             ".csv\rMessage: File not open");
+    }
+    ASSERT_FALSE(platform->Messages().empty());
+    EXPECT_EQ(platform->Messages()[0].Text.rfind(
+                  "Error writing to output file \"" + folder + base + "_meta.txt\".", 0),
+              0u);
+    std::filesystem::remove_all(folder + base + "_meta.txt");
 }
 
 TEST_F(CaseRunTest, CaseWithoutCompoundsIsRefusedAndTouchesNoFile) {

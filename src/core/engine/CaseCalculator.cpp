@@ -148,9 +148,11 @@ bool TCaseCalculator::InitialiseRun() {
         Reset();
         return true;
     } catch (const EInOutError& e) {
+        CloseFilesQuietly();
         throw EMivoError(Format("Probably file open by other program, \rfilename: %s\rMessage: %s",
                                 {outputPath_, e.Message()}));
     } catch (const std::exception& e) {
+        CloseFilesQuietly();
         throw ECaseCalculator(Format("Error while initializing the calculation proces. Error message: %s",
                                      {std::string(e.what())}));
     }
@@ -206,6 +208,19 @@ void TCaseCalculator::PrepareEngine() {
     TOutputFormat format = format_;
     pool_ = std::make_unique<TPairPool>(
         std::max(1, threads), [context, format] { return std::make_unique<TPairWorker>(context, format); });
+}
+
+void TCaseCalculator::CloseFilesQuietly() {
+    // A run that could not start leaves no file open; what was written stays on disk.
+    for (TRunFile* file : {&output_, &meta_, &log_, &issues_}) {
+        try {
+            file->Close();
+        } catch (...) {
+        }
+    }
+    pool_.reset();
+    context_.reset();
+    runCase_.reset();
 }
 
 void TCaseCalculator::FinaliseRun() {

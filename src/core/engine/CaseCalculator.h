@@ -93,6 +93,7 @@ class TCaseCalculator : public TAggregatedObservable,
     void CreateFiles(const Ref<IProject>& project, const Ref<IProjectCase>& aCase);
     void WriteMetaData(const Ref<IProject>& project, const Ref<IProjectCase>& aCase);
     void PrepareEngine();
+    void CloseFilesQuietly();
     void RegionPass(const std::string& regionId, const std::string& regionName,
                     const std::vector<Ref<class TGridCell>>& cells);
     void FlushBatch(Batch& batch);
