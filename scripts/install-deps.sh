@@ -11,7 +11,7 @@ packages=(
   libpugixml-dev libfmt-dev libcli11-dev libxlsxwriter-dev libtbb-dev
   libgdal-dev gdal-bin
   mdbtools-dev
-  qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libqt6svg6-dev libgl1-mesa-dev
+  qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgl1-mesa-dev
   xvfb xauth python3 python3-openpyxl
   imagemagick
   time
