@@ -589,23 +589,25 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 // --- project actions -------------------------------------------------------------------------------
 
-void TMainForm::ProjectNewActionExecute() {
+bool TMainForm::CloseCurrentProject() {
     if (!ConfirmProjectChanges())
-        return;
+        return false;
     ShowHomePage();
-    auto facilitator = GetProjectFacilitator();
     caseEditor_->SetCase(nullptr);
-    facilitator->CloseProject();
-    facilitator->NewProject();
+    GetProjectFacilitator()->CloseProject();
+    return true;
+}
+
+void TMainForm::ProjectNewActionExecute() {
+    if (!CloseCurrentProject())
+        return;
+    GetProjectFacilitator()->NewProject();
 }
 
 void TMainForm::ProjectOpenActionExecute() {
-    if (!ConfirmProjectChanges())
+    if (!CloseCurrentProject())
         return;
-    ShowHomePage();
     auto facilitator = GetProjectFacilitator();
-    caseEditor_->SetCase(nullptr);
-    facilitator->CloseProject();
     QString file = ChooseOpenFile("Open project", QString::fromStdString(GetProgramFolders().ProjectsFolder));
     if (file.isEmpty())
         return;
@@ -646,11 +648,7 @@ void TMainForm::ProjectSaveAsActionExecute() {
 }
 
 void TMainForm::ProjectCloseActionExecute() {
-    if (!ConfirmProjectChanges())
-        return;
-    ShowHomePage();
-    caseEditor_->SetCase(nullptr);
-    GetProjectFacilitator()->CloseProject();
+    CloseCurrentProject();
 }
 
 void TMainForm::ProjectPropertiesActionExecute() {

@@ -63,6 +63,8 @@ class TMainForm : public QMainWindow {
 
     /// Asks the project-changes question when needed; false when the user cancels.
     bool ConfirmProjectChanges();
+    /// Asks about unsaved changes, then closes the open project; false when the user cancelled.
+    bool CloseCurrentProject();
     /// Asks the case-changes question when the editor holds unsaved changes; false on Cancel.
     bool ConfirmCaseChanges();
 
