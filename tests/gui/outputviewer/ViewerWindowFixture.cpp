@@ -6,7 +6,6 @@
 
 #include "common/Locale.h"
 #include "common/sqlite/SqliteDatabase.h"
-#include "outputviewer/core/CompoundReport.h"
 
 namespace mivo::test {
 
@@ -31,70 +30,14 @@ class QtEnvironment : public ::testing::Environment {
 
 [[maybe_unused]] auto* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
-const char* const kFixed[] = {"GridCell",
-                              "X_map",
-                              "Y_map",
-                              "NUTS0",
-                              "NUTS1",
-                              "ApplicationID",
-                              "Year",
-                              "Month",
-                              "DayNr",
-                              "CompoundID",
-                              "Compound",
-                              "ChemicalClass",
-                              "ChemicalUse",
-                              "ApplicationCrop",
-                              "MivoCrop",
-                              "ApplicationRate_kgai_ha",
-                              "NrOfApplicationEvents",
-                              "ApplicationInterval_d",
-                              "AreaTreatedPerGridcell_ha",
-                              "MethodOfApplication",
-                              "Formulation",
-                              "BufferStripWidth_m",
-                              "DriftMitigationFactor",
-                              "FieldMarginWidth_m",
-                              "FloweringWeedsInCrop"};
-
-std::string Number(double value) {
-    std::string text = std::to_string(value);
-    const char decimal = GetLocaleSeparators().Decimal;
-    for (auto& c : text) {
-        if (c == '.')
-            c = decimal;
-    }
-    return text;
-}
-
 }  // namespace
 
 std::string ViewerOutputFile(const std::vector<ViewerRow>& rows, char separator) {
-    const std::string s(1, separator);
-    std::string text;
-    for (const char* name : kFixed)
-        text += std::string(name) + s;
-    text += "WP7-AQ";
-    for (const auto& name : TCompoundReportBuilder::IndicatorNames())
-        text += s + name + s + "STATUS_" + name;
-    text += "\r\n";
-    int cell = 100;
-    for (const auto& row : rows) {
-        text += std::to_string(cell++) + s + "3500" + s + "2800" + s + "\"NL\"" + s + "\"NL1\"" + s + "7" +
-                s + "\"" + row.Year + "\"" + s + "\"" + row.Year + "-03\"" + s + "70" + s +
-                std::to_string(row.CompoundID) + s + "\"" + row.Compound + "\"" + s + "\"undefined\"" + s +
-                "\"herbicide\"" + s + "\"wheat\"" + s + "\"cereals\"" + s + Number(0.5) + s + "1" + s + "0" +
-                s + Number(row.Area) + s + "\"SP\"" + s + "\"EC\"" + s + "0" + s + "0" + s + "0" + s +
-                "False" + s + "-9999";
-        for (const auto& name : TCompoundReportBuilder::IndicatorNames()) {
-            auto value = row.Values.find(name);
-            auto status = row.Status.find(name);
-            text += s + Number(value == row.Values.end() ? 0.0 : value->second);
-            text += s + std::to_string(status == row.Status.end() ? 0 : status->second);
-        }
-        text += "\r\n";
-    }
-    return text;
+    // Every row on a grid cell of its own, numbers with the locale's decimal separator.
+    std::vector<ViewerRow> numbered = rows;
+    for (size_t i = 0; i < numbered.size(); ++i)
+        numbered[i].GridCell = std::to_string(100 + i);
+    return OutputFile(numbered, separator, GetLocaleSeparators().Decimal);
 }
 
 std::vector<ViewerRow> SampleRows() {

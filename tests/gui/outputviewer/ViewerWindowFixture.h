@@ -9,6 +9,7 @@
 
 #include "common/Platform.h"
 #include "outputviewer/gui/frmMain.h"
+#include "outputviewer/OutputFileText.h"
 #include "support/TestSupport.h"
 
 class QAction;
@@ -16,14 +17,7 @@ class QAction;
 namespace mivo::test {
 
 /// One row of a small output file; indicators not named are 0 with status 0.
-struct ViewerRow {
-    std::string Compound = "Abc";
-    int CompoundID = 1;
-    std::string Year = "2000";
-    double Area = 1;
-    std::map<std::string, double> Values;
-    std::map<std::string, int> Status;
-};
+using ViewerRow = OutputRow;
 
 /// Header and rows of an output file as a case run writes it, with the given separator.
 std::string ViewerOutputFile(const std::vector<ViewerRow>& rows, char separator);
