@@ -1,6 +1,5 @@
 #include "OutputFileFixture.h"
 
-
 namespace mivo::test {
 
 ViewerFixture::ViewerFixture(char separator, char decimal) {
