@@ -14,7 +14,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgl1-mesa-dev
   xvfb xauth python3 python3-openpyxl
   imagemagick
-  time
+  time ccache
 )
 
 if [ "$(id -u)" -ne 0 ]; then
