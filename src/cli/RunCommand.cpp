@@ -17,6 +17,7 @@
 #include "common/TextUtils.h"
 #include "core/engine/CaseCalculator.h"
 #include "core/engine/CaseRun.h"
+#include "core/engine/PairPool.h"
 #include "core/framework/AspectIntf.h"
 #include "core/framework/IntfIndexedCollection.h"
 #include "core/project/Project.h"
@@ -126,6 +127,11 @@ int Run(const RunOptions& options) {
     aCase->SetActive(true);
 
     auto calculator = GetCaseCalculator();
+    if (options.threads > TPairPool::MaxThreads()) {
+        std::cerr << Format("mivo run: --threads %d is more than this machine can use; %d threads are used.",
+                            {options.threads, TPairPool::MaxThreads()})
+                  << "\n";
+    }
     calculator->SetThreadCount(options.threads);
 
     TCaseRun run;
@@ -144,6 +150,8 @@ int Run(const RunOptions& options) {
     });
     SetPlatform(&platform);
     auto previous = std::signal(SIGINT, OnInterrupt);
+    // A file-size limit then shows as a write error with its message, not as a killed process.
+    std::signal(SIGXFSZ, SIG_IGN);
     TCaseRunResult result;
     try {
         result = run.Run();
@@ -159,6 +167,9 @@ int Run(const RunOptions& options) {
 
     if (!result.Started)
         return kRunNotStarted;
+    if (result.Aborted)
+        std::cout << "The run was stopped; what it wrote is kept under names ending in \"_aborted\", and "
+                     "earlier files of the case are unchanged.\n";
     if (!result.Aborted) {
         for (const auto& line : result.LogLines)
             std::cout << line << "\n";
@@ -180,7 +191,8 @@ MIVO_REGISTER_COMMAND(run, [](CLI::App& app) {
     command->add_option("--case", options->caseName, "Name of the case to run (default: the first case)");
     command
         ->add_option("--threads", options->threads,
-                     "Threads for the grid cell x application pairs (0: all cores)")
+                     "Threads for the grid cell x application pairs (0: all cores; at most 4 per core, "
+                     "256 in all)")
         ->check(CLI::NonNegativeNumber);
     command->add_option(
         "--install", options->install,
@@ -188,7 +200,9 @@ MIVO_REGISTER_COMMAND(run, [](CLI::App& app) {
         "holds one, else the program folder)");
     command->footer(
         "Exit codes: 0 done, 1 failure, 3 the case is not ready to run (the message says why), 130 stopped "
-        "by Ctrl-C.");
+        "by Ctrl-C. Files are written under temporary names and replace the earlier ones only when the run "
+        "finishes; a stopped run keeps its rows under names ending in \"_aborted\", a failed one leaves "
+        "the earlier files as they were.");
     command->callback([options] { SetExitCode(Run(*options)); });
 });
 

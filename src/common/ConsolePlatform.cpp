@@ -64,6 +64,7 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& argument
 
 TModalResult ConsolePlatform::MessageDlg(const std::string& text, TMsgDlgType type,
                                          const TMsgDlgButtons& buttons) {
+    std::lock_guard<std::mutex> lock(dialogMutex_);
     TModalResult answer;
     if (!answers_.empty()) {
         answer = answers_.front();
@@ -78,7 +79,7 @@ TModalResult ConsolePlatform::MessageDlg(const std::string& text, TMsgDlgType ty
 }
 
 void ConsolePlatform::ProcessMessages() {
-    if (hook_)
+    if (hook_ && std::this_thread::get_id() == owner_)
         hook_();
 }
 

@@ -1,5 +1,6 @@
 #include "common/FileUtils.h"
 
+#include <atomic>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -89,7 +90,9 @@ std::string ReadTextFile(const std::string& path) {
 }
 
 void WriteFileAtomic(const std::string& path, const std::string& content) {
-    std::string temporary = path + ".tmp" + std::to_string(::getpid());
+    // A name of its own per write: two threads writing the same file must not share a temporary.
+    static std::atomic<unsigned> serial{0};
+    std::string temporary = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out)

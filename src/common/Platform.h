@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace mivo {
@@ -95,7 +97,9 @@ struct ShownMessage {
 
 /// The platform of `mivo` and the tests: messages go to stderr (unless quiet) and are recorded;
 /// answers come from a script queue, else the default button (OK, then Yes, then Cancel, then the
-/// first button) so that an unattended run never loops on Retry.
+/// first button) so that an unattended run never loops on Retry. Models may raise dialogs on the
+/// calculation threads: dialogs are serialised, and the message hook runs only on the thread that
+/// made the platform (the one that owns the run).
 class ConsolePlatform : public IPlatform {
   public:
     TModalResult MessageDlg(const std::string& text, TMsgDlgType type,
@@ -131,6 +135,8 @@ class ConsolePlatform : public IPlatform {
     std::vector<std::string> started_;
     std::string clipboard_;
     std::function<void()> hook_;
+    std::mutex dialogMutex_;
+    std::thread::id owner_ = std::this_thread::get_id();
     bool quiet_ = false;
     bool recordOnly_ = false;
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "common/DateTime.h"
 #include "common/Error.h"
 #include "common/FileUtils.h"
@@ -115,6 +118,28 @@ TEST(VersionTest, Text) {
     VersionNumber v = GetVersionNumber();
     EXPECT_EQ(GetVersionText(), "Mivo [Version: " + std::to_string(v.Major) + "." + std::to_string(v.Minor) +
                                     "." + std::to_string(v.Release) + " - " + std::to_string(v.Build) + "]");
+}
+
+// Two calculation threads can write the same aquatic detail file at once: each write must land whole.
+TEST(FileUtilsTest, ConcurrentAtomicWritesOfOneFileAllSucceed) {
+    test::TempDir dir;
+    const std::string path = dir.File("wp7_cell_compound_120.txt");
+    std::atomic<int> failures{0};
+    auto writer = [&](const std::string& text) {
+        for (int i = 0; i < 200; ++i) {
+            try {
+                WriteFileAtomic(path, text);
+            } catch (const std::exception&) {
+                ++failures;
+            }
+        }
+    };
+    std::thread a(writer, std::string(4096, 'a')), b(writer, std::string(4096, 'b'));
+    a.join();
+    b.join();
+    EXPECT_EQ(failures, 0);
+    const std::string text = test::ReadFile(path);
+    EXPECT_TRUE(text == std::string(4096, 'a') || text == std::string(4096, 'b'));
 }
 
 }  // namespace

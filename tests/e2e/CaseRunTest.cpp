@@ -15,6 +15,7 @@
 #include "common/sqlite/SqliteDatabase.h"
 #include "core/engine/CaseCalculator.h"
 #include "core/engine/OutputFormat.h"
+#include "core/engine/RunFile.h"
 #include "core/framework/AspectIntf.h"
 
 namespace mivo::e2e {
@@ -317,8 +318,12 @@ TEST_F(CaseRunTest, StopHalfWayLeavesCompleteRowsAndMetadata) {
         ASSERT_EQ(Fields(line, sep).size(), columns);
     EXPECT_GT(lines.size(), 50u);
     EXPECT_EQ(static_cast<long long>(lines.size()) - 1, result.Pairs);
-    EXPECT_EQ(FileLines(result.MetaFile).size(), 19u);
-    EXPECT_EQ(FileLines(result.MetaFile)[0], "[MIVOSoftware]");
+    // The metadata as a finished run writes it, then how far this one got.
+    auto meta = FileLines(result.MetaFile);
+    ASSERT_EQ(meta.size(), 25u);
+    EXPECT_EQ(meta[0], "[MIVOSoftware]");
+    EXPECT_EQ(meta[19], "[RunState]");
+    EXPECT_EQ(meta[23], Format("Rows=%d", {result.Pairs}));
 }
 
 TEST_F(CaseRunTest, StopBeforeTheFirstRowLeavesAnEmptyOutputFile) {
@@ -329,7 +334,7 @@ TEST_F(CaseRunTest, StopBeforeTheFirstRowLeavesAnEmptyOutputFile) {
     ASSERT_TRUE(result.Started);
     EXPECT_TRUE(result.Aborted);
     EXPECT_EQ(FileSize(result.OutputFile), 0);
-    EXPECT_EQ(FileLines(result.MetaFile).size(), 19u);
+    EXPECT_EQ(FileLines(result.MetaFile).size(), 25u);
 }
 
 TEST_F(CaseRunTest, MetadataFileThatCannotBeCreatedEndsTheStartWithTheFileMessage) {
@@ -341,21 +346,23 @@ TEST_F(CaseRunTest, MetadataFileThatCannotBeCreatedEndsTheStartWithTheFileMessag
     const std::string folder = IncludeTrailingPathDelimiter(aCase->GetCalculationSet()->GetResultDirectory());
     const std::string base = Format("Demo project_%s_%d_%d", {Supports<IDescriptive>(aCase)->GetName(),
                                                               period->GetStartYear(), period->GetEndYear()});
-    std::filesystem::remove(folder + base + "_meta.txt");  // left by an earlier run of this case
-    std::filesystem::create_directories(folder + base + "_meta.txt");
+    // The metadata is written under a temporary name first: a folder of that name blocks it.
+    const std::string blocked = folder + base + "_meta.txt" + TRunFile::kTemporarySuffix;
+    std::filesystem::create_directories(blocked);
     platform->PushAnswer(mrCancel);
     try {
         RunCase(1);
         ADD_FAILURE() << "the run started";
     } catch (const EMivoError& e) {
         EXPECT_EQ(std::string(e.what()), "Probably file open by other program, \rfilename: " + folder + base +
-                                             ".csv\rMessage: File not open");
+                                             ".csv\rMessage: Could not write \"" + folder + base +
+                                             "_meta.txt\": file not open");
     }
     ASSERT_FALSE(platform->Messages().empty());
     EXPECT_EQ(platform->Messages()[0].Text.rfind(
                   "Error writing to output file \"" + folder + base + "_meta.txt\".", 0),
               0u);
-    std::filesystem::remove_all(folder + base + "_meta.txt");
+    std::filesystem::remove_all(blocked);
 }
 
 TEST_F(CaseRunTest, CaseWithoutCompoundsIsRefusedAndTouchesNoFile) {

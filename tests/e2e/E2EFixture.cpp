@@ -1,6 +1,8 @@
 #include "E2EFixture.h"
 
+#include "common/FileUtils.h"
 #include "common/IniComponent.h"
+#include "common/Locale.h"
 #include "common/ProgramFolders.h"
 #include "core/engine/CaseCalculator.h"
 #include "core/engine/DebugManager.h"
@@ -90,7 +92,23 @@ Ref<IProjectCase> E2ETest::OpenRegionCase(int compounds, const std::string& proj
 TCaseRunResult E2ETest::RunCase(int threads) {
     GetCaseCalculator()->SetThreadCount(threads);
     TCaseRun run;
-    return run.Run();
+    TCaseRunResult result = run.Run();
+    if (result.Started)
+        ExpectRectangular(result.OutputFile);
+    return result;
+}
+
+void ExpectRectangular(const std::string& outputFile) {
+    if (!FileExists(outputFile))
+        return;
+    const auto lines = FileLines(outputFile);
+    if (lines.empty())
+        return;
+    const char sep = GetLocaleSeparators().List;
+    const size_t columns = Fields(lines[0], sep).size();
+    for (size_t i = 1; i < lines.size(); ++i)
+        ASSERT_EQ(Fields(lines[i], sep).size(), columns)
+            << outputFile << " line " << i + 1 << ": " << lines[i];
 }
 
 std::vector<std::string> Fields(const std::string& line, char separator) {

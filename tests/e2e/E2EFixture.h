@@ -44,6 +44,8 @@ class E2ETest : public ::testing::Test {
 
 /// The fields of one line of the output file.
 std::vector<std::string> Fields(const std::string& line, char separator = ',');
+/// Every row of an output file has as many fields as its header (RunCase checks each run's output).
+void ExpectRectangular(const std::string& outputFile);
 /// The lines of a file split at CR LF (the last, empty piece dropped).
 std::vector<std::string> FileLines(const std::string& path);
 

@@ -20,8 +20,10 @@
 #include "core/project/DataManagerProjectCase.h"
 #include "core/project/Project.h"
 #include "core/project/ProjectCase.h"
+#include "core/project/CalculationSet.h"
 #include "core/project/ProjectFacilitator.h"
 #include "core/refdata/DataManager.h"
+#include "core/refdata/DatabaseComponent.h"
 #include "core/refdata/DomainManager.h"
 #include "core/refdata/QueryObjects.h"
 #include "core/refdata/entities/AdminRegion.h"
@@ -74,15 +76,39 @@ struct TCaseCalculator::Batch {
     std::vector<TPairJob> jobs;
     std::vector<TPairResult> results;
     std::deque<TApplicationRowTexts> applications;  // stable addresses for the jobs
-    bool stopped = false;
+    size_t computed = 0;                            // leading jobs whose results are there
     std::string regionId;
     std::string regionName;
 
     void Clear() {
         events.clear();
         jobs.clear();
+        results.clear();
         applications.clear();
+        computed = 0;
     }
+};
+
+// While a batch computes on the pool, its jobs and results must stay in place: whatever ends the
+// region pass (a stop, a write error) first stops the pool's work on it.
+class TCaseCalculator::ComputingBatch {
+  public:
+    explicit ComputingBatch(TPairPool& pool) : pool_(pool) {}
+    ~ComputingBatch() {
+        if (batch_) {
+            pool_.Cancel();
+            try {
+                pool_.Finish();
+            } catch (...) {
+            }
+        }
+    }
+    Batch* Get() const { return batch_; }
+    void Set(Batch* batch) { batch_ = batch; }
+
+  private:
+    TPairPool& pool_;
+    Batch* batch_ = nullptr;
 };
 
 TCaseCalculator::TCaseCalculator() = default;
@@ -108,8 +134,9 @@ bool TCaseCalculator::RunsSerially() const {
                         settings.Groups[static_cast<int>(TIndicatorGroup::Aquatic)] ||
                         settings.Groups[static_cast<int>(TIndicatorGroup::GroundWater)] ||
                         settings.Groups[static_cast<int>(TIndicatorGroup::Workers)];
-    // Traces of the models only make sense in pair order; stepping halts the models themselves.
-    return modelsTraced && (settings.SaveLog || settings.Stepping);
+    // Traces of the models only make sense in pair order, in the file and in the window (shown or
+    // not); stepping halts the models themselves.
+    return modelsTraced && (settings.SaveLog || settings.Stepping || GetDebugManager().HasWindow());
 }
 
 bool TCaseCalculator::EvaluateCase(const Ref<IProjectCase>& aCase) {
@@ -128,31 +155,103 @@ bool TCaseCalculator::EvaluateCase(const Ref<IProjectCase>& aCase) {
     return false;
 }
 
+bool TCaseCalculator::Refuse(const std::string& message) {
+    GetPlatform().MessageDlg(message, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    return false;
+}
+
+bool TCaseCalculator::CheckCaseSettings(const Ref<IProjectCase>& aCase) {
+    // Everything a run can be refused for is checked before any file is touched.
+    if (format_.ListSeparator() == format_.DecimalSeparator()) {
+        return Refuse(
+            Format("The list separator and the decimal separator are both \"%s\"; the output "
+                   "file could not be read back. Set MIVO_LIST_SEPARATOR or "
+                   "MIVO_DECIMAL_SEPARATOR so that they differ.",
+                   {std::string(1, format_.ListSeparator())}));
+    }
+    auto period = Supports<IPeriod>(aCase);
+    if (period->GetEndYear() < period->GetStartYear()) {
+        return Refuse(Format("The case's period ends (%d) before it starts (%d); correct the period.",
+                             {period->GetEndYear(), period->GetStartYear()}));
+    }
+    if (!CheckDatabases(aCase))
+        return false;
+    auto projectCase = std::dynamic_pointer_cast<TProjectCase>(aCase);
+    if (!projectCase)
+        return true;
+    // Selections that are not in the databases are listed; a case left without any crop or any
+    // compound is refused, since it would run no pair and look finished.
+    int crops = aCase->GetCrops()->GetCount();
+    int compounds = aCase->GetCompounds()->GetCount();
+    std::string list;
+    for (const auto& line : projectCase->GetUnresolvedSelections()) {
+        list += "\r" + line;
+        if (line.rfind("Crop", 0) == 0)
+            --crops;
+        else
+            --compounds;
+    }
+    if (crops <= 0 || compounds <= 0) {
+        return Refuse("None of the active case's " + std::string(crops <= 0 ? "crops" : "compounds") +
+                      " is in its databases, so there is nothing to calculate:" + list);
+    }
+    if (!list.empty()) {
+        GetPlatform().MessageDlg(
+            "These selections of the active case are not in its databases and are "
+            "left out of the run:" +
+                list,
+            TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+    }
+    return true;
+}
+
+bool TCaseCalculator::CheckDatabases(const Ref<IProjectCase>& aCase) {
+    auto set = aCase->GetCalculationSet();
+    if (!set)
+        return Refuse("The active case has no calculation set.");
+    if (set->IsValid())
+        return true;
+    const std::string names[] = {set->GetMivoDbFileName(), set->GetCompoundDbFileName(),
+                                 set->GetUsageDbFileName()};
+    auto calculationSet = std::dynamic_pointer_cast<TCalculationSet>(set);
+    std::string wrong;
+    for (int i = 0; i < 3; ++i) {
+        const bool failed = calculationSet ? calculationSet->GetDbError(i) : names[i].empty();
+        if (failed || names[i].empty()) {
+            wrong += Format("\r%s database: %s",
+                            {std::string(DatabaseKind(i).KindName),
+                             names[i].empty() ? std::string("(none or not usable)") : names[i]});
+        }
+    }
+    return Refuse("The active case cannot run; these databases are missing or not usable:" + wrong);
+}
+
 bool TCaseCalculator::InitialiseRun() {
     Ref<IProjectCase> aCase = GetActiveCase();
     MIVO_ASSERT_MSG(aCase != nullptr, "No case", kUnit);
-    if (!EvaluateCase(aCase))
+    if (!EvaluateCase(aCase) || !CheckCaseSettings(aCase))
         return false;
     Ref<IProject> project = GetProjectFacilitator()->GetActiveProject();
     runCase_ = aCase;
     aborted_ = false;
     pairsInRun_ = 0;
+    regionsInRun_ = 0;
+    lastRegion_.clear();
     try {
         headerPending_ = true;
         TDataManagerProjectCase(GetDataManager()->GetState()).Save(project);
         CreateFiles(project, aCase);
-        WriteIniValue(GetProgramFolders().SessionFile, "LastSession", "OutputFileName", outputPath_);
         WriteMetaData(project, aCase);
         GetDomainManager()->LoadCaseObjects();
         PrepareEngine();
         Reset();
         return true;
     } catch (const EInOutError& e) {
-        CloseFilesQuietly();
+        DiscardFiles();
         throw EMivoError(Format("Probably file open by other program, \rfilename: %s\rMessage: %s",
                                 {outputPath_, e.Message()}));
     } catch (const std::exception& e) {
-        CloseFilesQuietly();
+        DiscardFiles();
         throw ECaseCalculator(Format("Error while initializing the calculation proces. Error message: %s",
                                      {std::string(e.what())}));
     }
@@ -195,8 +294,16 @@ void TCaseCalculator::WriteMetaData(const Ref<IProject>& project, const Ref<IPro
     meta_.WriteLine(Format("CompoundIDs=%s", {aCase->GetCompoundIDs()}));
     meta_.WriteLine(Format("CropIDs=%s", {aCase->GetCropIDs()}));
     meta_.WriteLine("");
-    // The metadata file is complete now; readers may look at it during the run.
-    meta_.Flush();
+}
+
+void TCaseCalculator::WriteRunState() {
+    // How far a stopped run got, so that nobody takes its rows for a whole case.
+    meta_.WriteLine("[RunState]");
+    meta_.WriteLine("Aborted=True");
+    meta_.WriteLine(Format("Regions=%d", {regionsInRun_}));
+    meta_.WriteLine(Format("LastRegion=%s", {lastRegion_}));
+    meta_.WriteLine(Format("Rows=%d", {pairsInRun_}));
+    meta_.WriteLine("");
 }
 
 void TCaseCalculator::PrepareEngine() {
@@ -210,39 +317,53 @@ void TCaseCalculator::PrepareEngine() {
         std::max(1, threads), [context, format] { return std::make_unique<TPairWorker>(context, format); });
 }
 
-void TCaseCalculator::CloseFilesQuietly() {
-    // A run that could not start leaves no file open; what was written stays on disk.
-    for (TRunFile* file : {&output_, &meta_, &log_, &issues_}) {
-        try {
-            file->Close();
-        } catch (...) {
-        }
-    }
+std::string TCaseCalculator::AbortedFileName(const std::string& path) {
+    const std::string metaSuffix = "_meta.txt";
+    if (path.size() >= metaSuffix.size() &&
+        path.compare(path.size() - metaSuffix.size(), metaSuffix.size(), metaSuffix) == 0)
+        return path.substr(0, path.size() - metaSuffix.size()) + "_aborted" + metaSuffix;
+    const std::string extension = ExtractFileExt(path);
+    return path.substr(0, path.size() - extension.size()) + "_aborted" + extension;
+}
+
+void TCaseCalculator::DiscardFiles() {
+    // A run that could not start or that failed leaves the earlier files as they were.
+    for (TRunFile* file : {&output_, &meta_, &log_, &issues_})
+        file->Discard();
     pool_.reset();
     context_.reset();
     runCase_.reset();
 }
 
-void TCaseCalculator::FinaliseRun() {
+void TCaseCalculator::KeepAbortedFiles() {
+    WriteRunState();
+    for (TRunFile* file : {&output_, &meta_, &log_, &issues_})
+        file->CommitAs(AbortedFileName(file->Path()));
+}
+
+void TCaseCalculator::FinaliseRun(TRunEnd end) {
+    pool_.reset();
+    context_.reset();
+    runCase_.reset();
+    aborted_ = false;
+    if (end == TRunEnd::Failed) {
+        DiscardFiles();
+        SetMessage("Calculating: Finished calculating");
+        return;
+    }
     try {
-        pool_.reset();
-        context_.reset();
-        runCase_.reset();
-        aborted_ = false;
-        // Close every file even when one fails; the first failure is reported.
-        std::exception_ptr first;
-        for (TRunFile* file : {&output_, &meta_, &log_, &issues_}) {
-            try {
-                file->Close();
-            } catch (...) {
-                if (!first)
-                    first = std::current_exception();
-            }
+        if (end == TRunEnd::Aborted) {
+            KeepAbortedFiles();
+        } else {
+            // Output first: the metadata, log and issues files then describe an output that exists.
+            for (TRunFile* file : {&output_, &meta_, &log_, &issues_})
+                file->Commit();
+            // Only a finished run becomes the output the viewer opens by default.
+            WriteIniValue(GetProgramFolders().SessionFile, "LastSession", "OutputFileName", outputPath_);
         }
         SetMessage("Calculating: Finished calculating");
-        if (first)
-            std::rethrow_exception(first);
     } catch (const std::exception& e) {
+        DiscardFiles();
         throw ECaseCalculator(
             Format("Error while finishing calculation proces. Errormessage: %s", {std::string(e.what())}));
     }
@@ -269,6 +390,8 @@ int TCaseCalculator::CalculateRegion(const Ref<IAdminRegion>& region) {
             }
         }
         loaded = static_cast<int>(cells.size());
+        ++regionsInRun_;
+        lastRegion_ = regionId;
         if (cells.empty()) {
             issues_.WriteLine(Format("Warning: Region %s \"%s\" has no grid cells defined and was skipped.",
                                      {regionId, regionName}));
@@ -313,11 +436,17 @@ void TCaseCalculator::RegionPass(const std::string& regionId, const std::string&
     bool haveYear = false;
     int matched = 0;
 
-    Batch batch;
-    batch.regionId = regionId;
-    batch.regionName = regionName;
+    // Two batches: one is built (and then written) here while the pool computes the other.
+    Batch batches[2];
+    for (Batch& b : batches) {
+        b.regionId = regionId;
+        b.regionName = regionName;
+    }
+    Batch* building = &batches[0];
+    ComputingBatch computing(*pool_);
+    stopped_ = false;
     for (const auto& application : applications) {
-        if (batch.stopped || aborted_)
+        if (stopped_ || aborted_)
             break;
         if (!SameText(application->GetRegionId(), regionId))
             continue;
@@ -327,7 +456,7 @@ void TCaseCalculator::RegionPass(const std::string& regionId, const std::string&
         if (application->GetHasErrors()) {
             event.rejected = true;
             event.rejectedFields = application->GetErrorText();
-            batch.events.push_back(std::move(event));
+            building->events.push_back(std::move(event));
             continue;
         }
         Ref<ICrop> crop = application->GetCrop();
@@ -356,12 +485,12 @@ void TCaseCalculator::RegionPass(const std::string& regionId, const std::string&
             rememberedYear = application->GetYear();
             event.yearToAdd = rememberedYear;
         }
-        batch.events.push_back(std::move(event));
+        building->events.push_back(std::move(event));
         if (selection.empty())
             continue;
 
-        batch.applications.push_back(TPairWorker::ApplicationTexts(application, format_));
-        const TApplicationRowTexts* texts = &batch.applications.back();
+        building->applications.push_back(TPairWorker::ApplicationTexts(application, format_));
+        const TApplicationRowTexts* texts = &building->applications.back();
         for (const Selected& s : selection) {
             TPairJob job;
             job.Application = texts;
@@ -375,30 +504,75 @@ void TCaseCalculator::RegionPass(const std::string& regionId, const std::string&
             }
             RunEvent pairEvent;
             pairEvent.kind = RunEvent::Kind::Pair;
-            pairEvent.job = batch.jobs.size();
-            batch.jobs.push_back(job);
-            batch.events.push_back(std::move(pairEvent));
+            pairEvent.job = building->jobs.size();
+            building->jobs.push_back(job);
+            building->events.push_back(std::move(pairEvent));
         }
-        if (batch.jobs.size() >= batchSize_)
-            FlushBatch(batch);
+        if (building->jobs.size() >= batchSize_) {
+            Dispatch(*building, computing);
+            building = building == &batches[0] ? &batches[1] : &batches[0];
+        }
     }
-    if (!batch.stopped)
-        FlushBatch(batch);
+    if (!stopped_)
+        Dispatch(*building, computing);
+    Drain(computing);
     WriteRegionLog(regionId, regionName);
 }
 
-void TCaseCalculator::FlushBatch(Batch& batch) {
-    const bool serial = pool_->ThreadCount() == 1 || RunsSerially();
-    if (!serial)
-        pool_->Compute(batch.jobs, batch.results);
+bool TCaseCalculator::WhileComputing() {
+    // Runs on this thread while other threads compute: dialogs that models raise there are shown
+    // from here, and Stop is seen within a fraction of a second whatever the batch size.
+    GetPlatform().ProcessMessages();
+    return !aborted_;
+}
+
+void TCaseCalculator::Dispatch(Batch& next, ComputingBatch& computing) {
+    if (RunsSerially()) {
+        PlayBatch(next, true);
+        next.Clear();
+        return;
+    }
+    Batch* previous = computing.Get();
+    if (previous)
+        previous->computed = pool_->Finish([this] { return WhileComputing(); });
+    computing.Set(nullptr);
+    if (!stopped_) {
+        pool_->Start(next.jobs, next.results);
+        computing.Set(&next);
+    }
+    if (previous) {
+        PlayBatch(*previous, false);
+        previous->Clear();
+    }
+    if (stopped_ && computing.Get()) {
+        // Stopped while writing the batch before: the one computing now is never written.
+        pool_->Cancel();
+        pool_->Finish();
+        computing.Get()->Clear();
+        computing.Set(nullptr);
+    }
+}
+
+void TCaseCalculator::Drain(ComputingBatch& computing) {
+    Batch* last = computing.Get();
+    if (!last)
+        return;
+    last->computed = pool_->Finish([this] { return WhileComputing(); });
+    computing.Set(nullptr);
+    PlayBatch(*last, false);
+    last->Clear();
+}
+
+void TCaseCalculator::PlayBatch(Batch& batch, bool serial) {
     if (serial)
         batch.results.resize(batch.jobs.size());
+    const size_t computed = serial ? batch.jobs.size() : batch.computed;
     const bool traced = GetDebugManager().IsTraced(TIndicatorGroup::Unknown);
 
     for (const RunEvent& event : batch.events) {
         if (event.kind == RunEvent::Kind::Application) {
             if (aborted_) {
-                batch.stopped = true;
+                stopped_ = true;
                 break;
             }
             counters_.ApplicationsMatched = event.matched;
@@ -423,6 +597,11 @@ void TCaseCalculator::FlushBatch(Batch& batch) {
                 runCase_->AddYear(event.yearToAdd);
             continue;
         }
+        if (event.job >= computed) {
+            // Stop arrived while the batch was computing: the pairs after it were never computed.
+            stopped_ = true;
+            break;
+        }
         const TPairJob& job = batch.jobs[event.job];
         TPairResult& result = batch.results[event.job];
         if (job.AreaTotalNotPositive) {
@@ -433,9 +612,14 @@ void TCaseCalculator::FlushBatch(Batch& batch) {
         if (serial)
             pool_->MainWorker().Compute(job, result);
         ++counters_.Combinations;
+        if (!result.PrepareError.empty()) {
+            // The pair cannot be computed at all: the user is told and the run goes on.
+            GetPlatform().MessageDlg(result.PrepareError, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+            continue;
+        }
         ++pairsInRun_;
         if (headerPending_) {
-            output_.WriteLine(pool_->MainWorker().Header(result.CompletedModels));
+            output_.WriteLine(pool_->MainWorker().Header());
             headerPending_ = false;
         }
         output_.WriteLine(result.Row);
@@ -451,15 +635,15 @@ void TCaseCalculator::FlushBatch(Batch& batch) {
                 "ApplicationCrop : " + NameOf(job.Application->Crop);
             Log(description + "\r\n" + result.Row);
         }
+        if (!result.ModelError.empty())
+            issues_.WriteLine(result.ModelError);
         if (!result.Issues.empty())
             issues_.WriteLine(result.Issues);
         if (aborted_) {
-            batch.stopped = true;
+            stopped_ = true;
             break;
         }
     }
-    batch.Clear();
-    batch.results.clear();
 }
 
 void TCaseCalculator::WriteRegionLog(const std::string& regionId, const std::string& regionName) {

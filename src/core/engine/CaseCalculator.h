@@ -27,14 +27,18 @@ class ECaseCalculator : public EMivoError {
     using EMivoError::EMivoError;
 };
 
+/// How a run ends, which decides what becomes of its files: a finished run replaces the earlier files,
+/// a stopped run keeps what it wrote under names ending in "_aborted", a failed run leaves nothing.
+enum class TRunEnd { Finished, Aborted, Failed };
+
 /// Runs the active case: the run's files, one region at a time, every grid cell × application pair.
 class ICaseCalculator : public virtual IInterface {
   public:
     /// Checks the active case and prepares the run; false when the run does not take place (the
     /// user has been told why).
     virtual bool InitialiseRun() = 0;
-    /// Closes the run's files.
-    virtual void FinaliseRun() = 0;
+    /// Closes the run's files and puts them in place as `end` decides.
+    virtual void FinaliseRun(TRunEnd end) = 0;
     /// Calculates one region; returns the number of grid cells loaded for it.
     virtual int CalculateRegion(const Ref<IAdminRegion>& region) = 0;
     virtual bool GetAborted() const = 0;
@@ -63,7 +67,7 @@ class TCaseCalculator : public TAggregatedObservable,
     ~TCaseCalculator() override;
 
     bool InitialiseRun() override;
-    void FinaliseRun() override;
+    void FinaliseRun(TRunEnd end) override;
     int CalculateRegion(const Ref<IAdminRegion>& region) override;
     bool GetAborted() const override { return aborted_; }
     void SetAborted(bool value) override { aborted_ = value; }
@@ -76,7 +80,11 @@ class TCaseCalculator : public TAggregatedObservable,
     /// Pairs handed to the threads at a time.
     void SetBatchSize(size_t pairs) { batchSize_ = pairs == 0 ? 1 : pairs; }
 
-    /// The files of the current (or last) run.
+    /// The name a stopped run keeps a file under: "_aborted" before the extension of `path`, or for
+    /// the metadata file before "_meta.txt".
+    static std::string AbortedFileName(const std::string& path);
+
+    /// The files of the current (or last) run (their final names).
     const std::string& OutputFileName() const { return outputPath_; }
     const std::string& MetaFileName() const { return metaPath_; }
     const std::string& LogFileName() const { return logPath_; }
@@ -88,21 +96,31 @@ class TCaseCalculator : public TAggregatedObservable,
 
   private:
     struct Batch;
+    class ComputingBatch;
     Ref<IProjectCase> GetActiveCase() const;
     bool EvaluateCase(const Ref<IProjectCase>& aCase);
+    bool CheckCaseSettings(const Ref<IProjectCase>& aCase);
+    bool CheckDatabases(const Ref<IProjectCase>& aCase);
+    bool Refuse(const std::string& message);
     void CreateFiles(const Ref<IProject>& project, const Ref<IProjectCase>& aCase);
     void WriteMetaData(const Ref<IProject>& project, const Ref<IProjectCase>& aCase);
     void PrepareEngine();
-    void CloseFilesQuietly();
+    void DiscardFiles();
+    void KeepAbortedFiles();
+    void WriteRunState();
     void RegionPass(const std::string& regionId, const std::string& regionName,
                     const std::vector<Ref<class TGridCell>>& cells);
-    void FlushBatch(Batch& batch);
+    void Dispatch(Batch& next, ComputingBatch& computing);
+    void Drain(ComputingBatch& computing);
+    void PlayBatch(Batch& batch, bool serial);
+    bool WhileComputing();
     void WriteRegionLog(const std::string& regionId, const std::string& regionName);
     void Log(const std::string& message);
     bool RunsSerially() const;
 
     std::atomic<bool> aborted_{false};
     bool headerPending_ = false;
+    bool stopped_ = false;  // the region pass met a stop
     int threadCount_ = 0;
     bool forceSerial_ = false;
     size_t batchSize_ = 2048;
@@ -117,6 +135,8 @@ class TCaseCalculator : public TAggregatedObservable,
     std::unique_ptr<TPairPool> pool_;
     TRegionCounters counters_;
     long long pairsInRun_ = 0;
+    int regionsInRun_ = 0;
+    std::string lastRegion_;
 };
 
 /// The shared calculator, created on first request.

@@ -95,20 +95,19 @@ TCaseRunResult TCaseRun::Run() {
             ++result.Regions;
         }
     } catch (...) {
-        // The files are closed whatever happened; the first error reaches the user.
-        try {
-            calculator->FinaliseRun();
-        } catch (...) {
-        }
+        // A failed run leaves the earlier files as they were; the error reaches the user.
+        calculator->FinaliseRun(TRunEnd::Failed);
         throw;
     }
     result.Pairs = calculator->PairsInRun();
-    calculator->FinaliseRun();
+    calculator->FinaliseRun(stopRequested_ ? TRunEnd::Aborted : TRunEnd::Finished);
     result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.Years = aCase->GetYearCount();
 
     if (stopRequested_) {
         result.Aborted = true;
+        for (std::string* file : {&result.OutputFile, &result.MetaFile, &result.LogFile, &result.IssuesFile})
+            *file = TCaseCalculator::AbortedFileName(*file);
         GetPlatform().MessageDlg("Calculation aborted", TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
         stopRequested_ = false;
         return result;

@@ -128,9 +128,10 @@ void TDebugManager::CloseLogFile() {
 void TDebugManager::Log(std::string_view message, TIndicatorGroup group) {
     if (!IsTraced(group))
         return;
+    // The window and the file are attached and closed from other threads: read them under the lock.
+    std::unique_lock<std::mutex> lock(mutex_);
     if (!window_ && !file_)
         return;
-    std::unique_lock<std::mutex> lock(mutex_);
     if (window_) {
         window_->AddLine(std::string(message));
         if (halted_)
@@ -183,6 +184,11 @@ void TDebugManager::RequestStop(bool stop) {
     ResetControlsLocked();
     NotifyControlsLocked();
     released_.notify_all();
+}
+
+bool TDebugManager::HasWindow() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return window_ != nullptr;
 }
 
 void TDebugManager::ShowDebugWindow() {

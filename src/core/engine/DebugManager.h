@@ -107,6 +107,7 @@ class TDebugManager {
 
     /// The desktop window attaches itself (nullptr detaches); the manager does not own it.
     void AttachWindow(IDebugWindow* window);
+    bool HasWindow() const;
     /// The window's buttons and its closing.
     void HaltButtonClick();
     void StepButtonClick();

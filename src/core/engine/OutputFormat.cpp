@@ -24,7 +24,12 @@ std::string TOutputFormat::Scientific(double value) const {
 }
 
 std::string TOutputFormat::Quoted(std::string_view text) {
-    return "\"" + Trim(text) + "\"";
+    std::string field = "\"" + Trim(text) + "\"";
+    // A line break inside a text would split the row: every control character left inside becomes a blank.
+    for (char& c : field)
+        if (static_cast<unsigned char>(c) < ' ')
+            c = ' ';
+    return field;
 }
 
 std::string TOutputFormat::IndicatorValue(std::string_view name, double value) const {

@@ -24,6 +24,7 @@ class TOutputFormat {
     /// Eight significant digits: "d.dddddddE+dd" (sign always, at least two exponent digits).
     std::string Scientific(double value) const;
     /// A double quote, the text without leading and trailing blanks and control characters, a double quote.
+    /// Control characters inside the text become blanks, so a row is always one line.
     static std::string Quoted(std::string_view text);
     /// An indicator element: status columns and the value -9999 as General(0), others Scientific.
     std::string IndicatorValue(std::string_view name, double value) const;

@@ -1,23 +1,46 @@
 #include "core/engine/PairPool.h"
 
 #include <algorithm>
+#include <chrono>
+#include <system_error>
+
+#include "common/Error.h"
+#include "common/Format.h"
 
 namespace mivo {
 
 namespace {
 // Jobs are handed out in small runs so that threads rarely meet at the lock.
 constexpr size_t kChunk = 32;
+constexpr auto kHookInterval = std::chrono::milliseconds(TPairPool::kHookIntervalMs);
 }  // namespace
 
+int TPairPool::MaxThreads() {
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return std::min(256, 4 * cores);
+}
+
 TPairPool::TPairPool(int threads, const WorkerFactory& factory) {
-    threads = std::max(1, threads);
+    threads = std::clamp(threads, 1, MaxThreads());
     for (int i = 0; i < threads; ++i)
         workers_.push_back(factory());
-    for (int i = 1; i < threads; ++i)
-        threads_.emplace_back([this, i] { ThreadMain(static_cast<size_t>(i)); });
+    try {
+        for (int i = 1; i < threads; ++i)
+            threads_.emplace_back([this, i] { ThreadMain(static_cast<size_t>(i)); });
+    } catch (const std::system_error& e) {
+        // The threads already started wait for work: stop them, or the unwinding would hang.
+        const size_t started = threads_.size();
+        StopThreads();
+        throw EMivoError(Format("Could not start %d calculation threads (%d started): %s",
+                                {threads - 1, static_cast<int>(started), std::string(e.what())}));
+    }
 }
 
 TPairPool::~TPairPool() {
+    StopThreads();
+}
+
+void TPairPool::StopThreads() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -25,14 +48,27 @@ TPairPool::~TPairPool() {
     start_.notify_all();
     for (auto& t : threads_)
         t.join();
+    threads_.clear();
 }
 
-void TPairPool::Work(TPairWorker& worker) {
+bool TPairPool::CallHook(const WaitHook& hook) {
+    auto now = std::chrono::steady_clock::now();
+    if (now - lastHook_ < kHookInterval)
+        return true;
+    lastHook_ = now;
+    return hook();
+}
+
+void TPairPool::Work(TPairWorker& worker, const WaitHook* hook) {
     for (;;) {
+        if (hook && *hook && !CallHook(*hook)) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            cancelled_ = true;
+        }
         size_t begin, end;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (next_ >= jobs_->size() || error_)
+            if (next_ >= jobs_->size() || error_ || cancelled_)
                 return;
             begin = next_;
             end = std::min(jobs_->size(), begin + kChunk);
@@ -60,7 +96,7 @@ void TPairPool::ThreadMain(size_t workerIndex) {
                 return;
             seen = generation_;
         }
-        Work(*workers_[workerIndex]);
+        Work(*workers_[workerIndex], nullptr);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (--busy_ == 0)
@@ -69,15 +105,14 @@ void TPairPool::ThreadMain(size_t workerIndex) {
     }
 }
 
-void TPairPool::Compute(const std::vector<TPairJob>& jobs, std::vector<TPairResult>& results) {
+size_t TPairPool::Compute(const std::vector<TPairJob>& jobs, std::vector<TPairResult>& results,
+                          const WaitHook& hook) {
+    Start(jobs, results);
+    return Finish(hook);
+}
+
+void TPairPool::Start(const std::vector<TPairJob>& jobs, std::vector<TPairResult>& results) {
     results.resize(jobs.size());
-    if (jobs.empty())
-        return;
-    if (threads_.empty() || jobs.size() <= kChunk) {
-        for (size_t i = 0; i < jobs.size(); ++i)
-            workers_[0]->Compute(jobs[i], results[i]);
-        return;
-    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_ = &jobs;
@@ -85,20 +120,48 @@ void TPairPool::Compute(const std::vector<TPairJob>& jobs, std::vector<TPairResu
         next_ = 0;
         busy_ = threads_.size();
         error_ = nullptr;
+        cancelled_ = false;
         ++generation_;
     }
-    start_.notify_all();
-    Work(*workers_[0]);
+    if (!threads_.empty())
+        start_.notify_all();
+}
+
+void TPairPool::Cancel() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cancelled_ = true;
+}
+
+size_t TPairPool::Finish(const WaitHook& hook) {
+    if (!jobs_)
+        return 0;
+    Work(*workers_[0], &hook);
+
+    // While the other threads finish, the hook keeps the interface alive: a model on another thread
+    // may be waiting for a dialog that only this thread can show.
     std::exception_ptr error;
+    size_t computed = 0;
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [&] { return busy_ == 0; });
+        while (busy_ != 0) {
+            if (done_.wait_for(lock, kHookInterval, [&] { return busy_ == 0; }))
+                break;
+            if (hook) {
+                lock.unlock();
+                const bool goOn = CallHook(hook);
+                lock.lock();
+                if (!goOn)
+                    cancelled_ = true;
+            }
+        }
         error = error_;
+        computed = next_;
         jobs_ = nullptr;
         results_ = nullptr;
     }
     if (error)
         std::rethrow_exception(error);
+    return computed;
 }
 
 }  // namespace mivo

@@ -18,8 +18,18 @@ namespace mivo {
 class TPairPool {
   public:
     using WorkerFactory = std::function<std::unique_ptr<TPairWorker>()>;
+    /// Called on the calling thread at least every `kHookInterval` while a batch computes (between its
+    /// own pairs and while it waits for the other threads): it lets the user interface serve dialogs
+    /// that models raise on other threads, and answer Stop. Returning false stops handing out jobs.
+    using WaitHook = std::function<bool()>;
 
-    /// `threads` counts the calling thread; 1 computes everything on the calling thread.
+    /// The most threads a pool starts, whatever is asked: more than a few per core only costs memory.
+    static int MaxThreads();
+    /// How often the wait hook runs.
+    static constexpr int kHookIntervalMs = 40;
+
+    /// `threads` counts the calling thread; 1 computes everything on the calling thread. It is capped
+    /// at MaxThreads(). Threads that cannot be started end the construction with EMivoError.
     TPairPool(int threads, const WorkerFactory& factory);
     ~TPairPool();
     TPairPool(const TPairPool&) = delete;
@@ -28,13 +38,24 @@ class TPairPool {
     int ThreadCount() const { return static_cast<int>(workers_.size()); }
     /// The calling thread's worker (serial computing and the header).
     TPairWorker& MainWorker() { return *workers_[0]; }
-    /// Computes every job; `results` is resized to the number of jobs. A failure other than a model's
-    /// (which the worker swallows) is raised again here.
-    void Compute(const std::vector<TPairJob>& jobs, std::vector<TPairResult>& results);
+    /// Computes the jobs; `results` is resized to the number of jobs. Returns how many leading jobs
+    /// were computed: all of them, unless the hook asked to stop. A failure other than a model's (which
+    /// the worker handles) is raised again here.
+    size_t Compute(const std::vector<TPairJob>& jobs, std::vector<TPairResult>& results,
+                   const WaitHook& hook = {});
+    /// Compute in two steps, so that the calling thread can do other work (write the previous batch)
+    /// while the other threads start on this one. The jobs and results must stay in place until
+    /// Finish returns, which the calling thread must call before the next Start.
+    void Start(const std::vector<TPairJob>& jobs, std::vector<TPairResult>& results);
+    size_t Finish(const WaitHook& hook = {});
+    /// Stops handing out the jobs of the batch that computes now (Finish still waits for those begun).
+    void Cancel();
 
   private:
     void ThreadMain(size_t workerIndex);
-    void Work(TPairWorker& worker);
+    void Work(TPairWorker& worker, const WaitHook* hook);
+    bool CallHook(const WaitHook& hook);
+    void StopThreads();
 
     std::vector<std::unique_ptr<TPairWorker>> workers_;
     std::vector<std::thread> threads_;
@@ -47,7 +68,9 @@ class TPairPool {
     size_t busy_ = 0;  // threads still working on the current batch
     unsigned generation_ = 0;
     bool stopping_ = false;
+    bool cancelled_ = false;  // the hook asked to stop (under mutex_)
     std::exception_ptr error_;
+    std::chrono::steady_clock::time_point lastHook_{};
 };
 
 }  // namespace mivo

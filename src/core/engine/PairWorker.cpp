@@ -1,7 +1,10 @@
 #include "core/engine/PairWorker.h"
 
+#include <cmath>
 #include <cstdio>
 
+#include "common/Error.h"
+#include "common/Format.h"
 #include "common/TextUtils.h"
 #include "core/engine/SimpleModel.h"
 #include "core/framework/AspectIntf.h"
@@ -72,6 +75,15 @@ std::string IntegerText(const std::string& id) {
     return (!trimmed.empty() && end && *end == '\0') ? TOutputFormat::Integer(value) : trimmed;
 }
 
+// An exception text on one issues line: line breaks become blanks.
+std::string CleanLine(const std::string& text) {
+    std::string line = text;
+    for (char& c : line)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return line;
+}
+
 }  // namespace
 
 TPairWorker::TPairWorker(std::shared_ptr<const TModelRunContext> context, const TOutputFormat& format)
@@ -124,7 +136,11 @@ TGridCellRowTexts TPairWorker::GridCellTexts(const Ref<IGridCell>& gridCell, con
     const char sep = format.ListSeparator();
     TGridCellRowTexts texts;
     texts.GridCell = gridCell;
+    // Written as stored, but a separator or a line break in it would shift or split the row.
     texts.Fields = IdOf(gridCell);
+    for (char& c : texts.Fields)
+        if (c == sep || static_cast<unsigned char>(c) < ' ')
+            c = ' ';
     texts.Fields.push_back(sep);
     texts.Fields += TOutputFormat::Integer(gridCell->GetXMap());
     texts.Fields.push_back(sep);
@@ -167,52 +183,99 @@ void TPairWorker::AppendIndicators(std::string& row, const TSimpleModel& model) 
     }
 }
 
+void TPairWorker::AppendMissing(std::string& row, int fromModel) const {
+    const TSimpleModel* models[] = {wp6_.get(), wp7_.get(), wp8_.get(), wp10_.get()};
+    for (int m = fromModel; m < 4; ++m) {
+        for (size_t i = 0; i < models[m]->ResultNames().size(); ++i) {
+            row.push_back(format_.ListSeparator());
+            row += TOutputFormat::Absent();
+        }
+    }
+}
+
+void TPairWorker::CheckFinite(const TSimpleModel& model) {
+    auto names = model.ResultNames();
+    auto values = model.ResultValues();
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (!std::isfinite(values[i]))
+            throw EMivoError(Format("%s is not a finite number", {names[i]}));
+    }
+}
+
+const char* TPairWorker::ModelTitle(int model) {
+    static const char* const titles[] = {"terrestrial", "aquatic", "groundwater", "occupational"};
+    return model >= 0 && model < 4 ? titles[model] : "unknown";
+}
+
+void TPairWorker::PrepareModels() {
+    if (!wp6_)
+        wp6_ = std::make_unique<TWP6_Model>(context_);
+    if (!wp7_)
+        wp7_ = std::make_unique<TWP7_Model>(context_);
+    if (!wp8_)
+        wp8_ = std::make_unique<TWP8_Model>(context_);
+    if (!wp10_)
+        wp10_ = std::make_unique<TWP10_Model>(context_);
+}
+
 void TPairWorker::Compute(const TPairJob& job, TPairResult& result) {
     const TApplicationRowTexts& app = *job.Application;
+    result.Row.clear();
+    result.Issues.clear();
+    result.ModelError.clear();
+    result.PrepareError.clear();
+    result.CompletedModels = 0;
+    try {
+        PrepareModels();
+    } catch (const std::exception& e) {
+        // The pair is skipped with a message; the run goes on with the next one.
+        result.PrepareError = e.what();
+        return;
+    }
     TModelPair pair{app.Application, app.Crop, app.Compound, job.GridCell->GridCell,
                     job.AreaTreatedPerGridcell_ha};
 
     std::string& row = result.Row;
-    row.clear();
     row += job.GridCell->Fields;
     row += app.BeforeArea;
     row.push_back(format_.ListSeparator());
     row += format_.General(job.AreaTreatedPerGridcell_ha, 4);
     row += app.AfterArea;
-    result.Issues.clear();
-    result.CompletedModels = 0;
-
-    // A failing model ends the sequence; what was gathered before it is written.
-    try {
-        if (!wp6_)
-            wp6_ = std::make_unique<TWP6_Model>(context_);
-        wp6_->Execute(pair);
-        AppendIndicators(row, *wp6_);
-        result.CompletedModels = 1;
-        if (!wp7_)
-            wp7_ = std::make_unique<TWP7_Model>(context_);
-        wp7_->Execute(pair);
-        AppendIndicators(row, *wp7_);
-        result.CompletedModels = 2;
-        if (!wp8_)
-            wp8_ = std::make_unique<TWP8_Model>(context_);
-        wp8_->Execute(pair);
-        AppendIndicators(row, *wp8_);
-        result.CompletedModels = 3;
-        if (!wp10_)
-            wp10_ = std::make_unique<TWP10_Model>(context_);
-        const TMessageList* messages = nullptr;
-        wp10_->Execute(pair, messages);
-        AppendIndicators(row, *wp10_);
-        result.CompletedModels = 4;
-        if (messages && !messages->empty())
-            result.Issues = JoinMessages(*messages);
-    } catch (const std::exception&) {
-        // swallowed: the row holds the results of the models that completed
-    }
+    ComputeModels(pair, row, result);
 }
 
-std::string TPairWorker::Header(int completedModels) const {
+void TPairWorker::ComputeModels(const TModelPair& pair, std::string& row, TPairResult& result) {
+    // A failing model ends the sequence; its columns and those after it hold the missing-value marker.
+    const TMessageList* messages = nullptr;
+    try {
+        wp6_->Execute(pair);
+        CheckFinite(*wp6_);
+        AppendIndicators(row, *wp6_);
+        result.CompletedModels = 1;
+        wp7_->Execute(pair);
+        CheckFinite(*wp7_);
+        AppendIndicators(row, *wp7_);
+        result.CompletedModels = 2;
+        wp8_->Execute(pair);
+        CheckFinite(*wp8_);
+        AppendIndicators(row, *wp8_);
+        result.CompletedModels = 3;
+        wp10_->Execute(pair, messages);
+        CheckFinite(*wp10_);
+        AppendIndicators(row, *wp10_);
+        result.CompletedModels = 4;
+    } catch (const std::exception& e) {
+        AppendMissing(row, result.CompletedModels);
+        result.ModelError = Format("ApplicationID %d, grid cell %s: %s model failed: %s",
+                                   {pair.Application->GetApplicationID(), IdOf(pair.GridCell),
+                                    std::string(ModelTitle(result.CompletedModels)), CleanLine(e.what())});
+    }
+    // The occupational model hands out its messages also when it raises.
+    if (messages && !messages->empty())
+        result.Issues = JoinMessages(*messages);
+}
+
+std::string TPairWorker::Header() const {
     const char sep = format_.ListSeparator();
     std::string header;
     for (const char* name : kFixedColumns) {
@@ -226,8 +289,8 @@ std::string TPairWorker::Header(int completedModels) const {
     TWP8_Model wp8(context_);
     TWP10_Model wp10(context_);
     const TSimpleModel* models[] = {&wp6, &wp7, &wp8, &wp10};
-    for (int m = 0; m < completedModels && m < 4; ++m) {
-        for (const std::string& name : models[m]->ResultNames()) {
+    for (const TSimpleModel* model : models) {
+        for (const std::string& name : model->ResultNames()) {
             header.push_back(sep);
             header += name;
         }

@@ -18,6 +18,7 @@ class TWP6_Model;
 class TWP7_Model;
 class TWP8_Model;
 class TWP10_Model;
+struct TModelPair;
 
 /// What every output row of one application shares, prepared once per application.
 struct TApplicationRowTexts {
@@ -44,24 +45,31 @@ struct TPairJob {
 };
 
 /// What a pair produced: its output row (without line end), the occupational model's issue line,
-/// and how many of the four models completed (the header of the run follows the first row).
+/// the issues line of a model that failed, and how many of the four models completed. When the
+/// worker could not be prepared for the pair, `PrepareError` holds the reason and there is no row.
 struct TPairResult {
     std::string Row;
     std::string Issues;
+    std::string ModelError;
+    std::string PrepareError;
     int CompletedModels = 0;
 };
 
 /// Computes pairs: the four indicator models in order (terrestrial, aquatic, groundwater,
-/// occupational) and the output row. A model that fails ends the pair's model sequence; the row holds
-/// the results gathered before it. One worker serves one thread; it owns its models.
+/// occupational) and the output row. A model that fails (raises, or gives a value that is not a finite
+/// number) ends the pair's model sequence; the row still has every column: those of the failed model
+/// and of the models after it hold the missing-value marker, and the failure becomes an issues line.
+/// One worker serves one thread; it owns its models.
 class TPairWorker {
   public:
     TPairWorker(std::shared_ptr<const TModelRunContext> context, const TOutputFormat& format);
     ~TPairWorker();
 
     void Compute(const TPairJob& job, TPairResult& result);
-    /// The header line for a first row whose first `completedModels` models completed.
-    std::string Header(int completedModels) const;
+    /// The header line: the fixed columns and the columns of all four models.
+    std::string Header() const;
+    /// The names of the four models in issues lines, in run order.
+    static const char* ModelTitle(int model);
 
     /// The row texts of an application and of a grid cell (prepared on the calling thread).
     static TApplicationRowTexts ApplicationTexts(const Ref<ICompoundApplication>& application,
@@ -72,7 +80,11 @@ class TPairWorker {
     static std::string JoinMessages(const std::vector<std::string>& messages);
 
   private:
+    void PrepareModels();
+    void ComputeModels(const TModelPair& pair, std::string& row, TPairResult& result);
     void AppendIndicators(std::string& row, const class TSimpleModel& model) const;
+    void AppendMissing(std::string& row, int fromModel) const;
+    static void CheckFinite(const class TSimpleModel& model);
 
     std::shared_ptr<const TModelRunContext> context_;
     TOutputFormat format_;

@@ -14,17 +14,16 @@ constexpr size_t kBufferSize = 1 << 20;
 }  // namespace
 
 TRunFile::~TRunFile() {
-    if (file_)
-        std::fclose(file_);
+    Discard();
 }
 
 void TRunFile::Create(const std::string& path, Kind kind) {
-    if (file_)
-        Close();
+    Discard();
     path_ = path;
     created_ = false;
+    const std::string temporary = TemporaryPath();
     for (int attempt = 0;; ++attempt) {
-        file_ = std::fopen(path.c_str(), "wb");
+        file_ = std::fopen(temporary.c_str(), "wb");
         if (file_) {
             std::setvbuf(file_, nullptr, _IOFBF, kBufferSize);
             created_ = true;
@@ -32,7 +31,7 @@ void TRunFile::Create(const std::string& path, Kind kind) {
         }
         std::string reason = std::strerror(errno);
         if (attempt > 0)
-            throw EInOutError(reason);
+            Fail(reason);
         std::string question = Format(kind == Kind::Output ? "Error writing to output file \"%s\"."
                                                            : "Error writing to log file \"%s\".",
                                       {path}) +
@@ -45,12 +44,12 @@ void TRunFile::Create(const std::string& path, Kind kind) {
 }
 
 void TRunFile::Fail(const std::string& reason) const {
-    throw EInOutError(reason.empty() ? std::string("File not open") : reason);
+    throw EInOutError(Format("Could not write \"%s\": %s", {path_, reason}));
 }
 
 void TRunFile::Write(std::string_view text) {
     if (!file_)
-        Fail(created_ ? "File closed" : "File not open");
+        Fail(created_ ? "file closed" : "file not open");
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size())
         Fail(std::strerror(errno));
 }
@@ -67,7 +66,7 @@ void TRunFile::Flush() {
 
 void TRunFile::Close() {
     if (!file_)
-        return;
+        Fail(created_ ? "file closed" : "file not open");
     std::FILE* file = file_;
     file_ = nullptr;
     bool failed = std::fflush(file) != 0;
@@ -76,8 +75,35 @@ void TRunFile::Close() {
         failed = true;
         reason = std::strerror(errno);
     }
-    if (failed)
+    if (failed) {
+        std::remove(TemporaryPath().c_str());
         Fail(reason);
+    }
+}
+
+void TRunFile::Commit() {
+    CommitAs(path_);
+}
+
+void TRunFile::CommitAs(const std::string& path) {
+    Close();
+    created_ = false;
+    if (std::rename(TemporaryPath().c_str(), path.c_str()) != 0) {
+        std::string reason = std::strerror(errno);
+        std::remove(TemporaryPath().c_str());
+        throw EInOutError(Format("Could not rename \"%s\" to \"%s\": %s", {TemporaryPath(), path, reason}));
+    }
+}
+
+void TRunFile::Discard() noexcept {
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (created_) {
+        std::remove(TemporaryPath().c_str());
+        created_ = false;
+    }
 }
 
 }  // namespace mivo

@@ -8,39 +8,51 @@
 
 namespace mivo {
 
-/// An input/output failure of one of the run's files.
+/// An input/output failure of one of the run's files; the message names the file and the reason.
 class EInOutError : public EMivoError {
   public:
     using EMivoError::EMivoError;
 };
 
-/// One text file of a calculation run: created empty at the start of the run (with a Retry/Cancel
-/// question when that fails), written line by line with CR LF, every write checked at once, and
-/// closed at the end of the run. Output is buffered; a failed write raises EInOutError.
+/// One text file of a calculation run. It is written under a temporary name beside its final name
+/// (the final name plus ".partial"), line by line with CR LF and every write checked at once, so an
+/// earlier file of the same name stays untouched until the run ends: a finished run commits the file
+/// (renames it into place), a stopped run keeps it under a name that says so, a failed run discards it.
+/// A run that is killed leaves only the ".partial" file, which the next run of the case overwrites.
 class TRunFile {
   public:
     enum class Kind { Output, Log };  ///< chooses the wording of the retry question
+
+    static constexpr const char* kTemporarySuffix = ".partial";
 
     TRunFile() = default;
     ~TRunFile();
     TRunFile(const TRunFile&) = delete;
     TRunFile& operator=(const TRunFile&) = delete;
 
-    /// Creates the file empty. On failure asks "Error writing to output file \"%s\"." (or "log file")
-    /// with Cancel and Retry: Retry tries once more and a second failure raises EInOutError; Cancel
-    /// goes on without the file, so that its first write raises.
+    /// Creates the temporary file empty. On failure asks "Error writing to output file \"%s\"." (or
+    /// "log file") with Cancel and Retry: Retry tries once more and a second failure raises EInOutError;
+    /// Cancel goes on without the file, so that its first write raises.
     void Create(const std::string& path, Kind kind);
     /// Writes the text and CR LF.
     void WriteLine(std::string_view text);
     /// Writes text as it is (the caller adds line ends).
     void Write(std::string_view text);
     void Flush();
-    /// Closes the file; a failure to write the last buffered bytes raises EInOutError.
-    void Close();
+    /// Closes the file and renames it to its final name, replacing an earlier file.
+    void Commit();
+    /// Closes the file and renames it to `path` (a stopped run keeps its rows under another name).
+    void CommitAs(const std::string& path);
+    /// Closes and removes the temporary file; never raises.
+    void Discard() noexcept;
     bool IsOpen() const { return file_ != nullptr; }
+    /// The final name.
     const std::string& Path() const { return path_; }
+    /// Where the lines go until the file is committed.
+    std::string TemporaryPath() const { return path_ + kTemporarySuffix; }
 
   private:
+    void Close();
     [[noreturn]] void Fail(const std::string& reason) const;
     std::FILE* file_ = nullptr;
     std::string path_;

@@ -105,10 +105,18 @@ void ReadPeriod(const pugi::xml_node& caseNode, const Ref<IPeriod>& period) {
         period->SetStartYear(IntegerOf(startYear));
     if (node.child("EndYear"))
         period->SetEndYear(IntegerOf(endYear));
+    // A month outside the year is the file's fault, not the program's: say so plainly.
+    auto monthOf = [](const std::string& text, const char* key) {
+        const int month = IntegerOf(text);
+        if (month < 1 || month > 12)
+            throw EConvertError(
+                Format("%s %d of the case's period lies outside 1..12", {std::string(key), month}));
+        return month;
+    };
     if (node.child("StartMonth"))
-        period->SetStartMonth(IntegerOf(startMonth));
+        period->SetStartMonth(monthOf(startMonth, "StartMonth"));
     if (node.child("EndMonth"))
-        period->SetEndMonth(IntegerOf(endMonth));
+        period->SetEndMonth(monthOf(endMonth, "EndMonth"));
 }
 
 void ReadCalculationSet(const pugi::xml_node& caseNode, const Ref<ICalculationSet>& set) {

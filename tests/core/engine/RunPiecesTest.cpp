@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/engine/CaseCalculator.h"
 #include "core/engine/CaseRun.h"
 #include "core/engine/PairWorker.h"
 #include "core/engine/RunFile.h"
+#include "common/FileUtils.h"
 #include "support/TestSupport.h"
 
 namespace mivo {
@@ -29,7 +31,7 @@ TEST(RunFileTest, LinesEndWithCrLfAndCancelledCreationFailsOnFirstWrite) {
     file.Create(dir.File("out.csv"), TRunFile::Kind::Output);
     file.WriteLine("a,b");
     file.WriteLine("");
-    file.Close();
+    file.Commit();
     EXPECT_EQ(test::ReadFile(dir.File("out.csv")), "a,b\r\n\r\n");
 
     // A folder that does not exist: the question comes, Cancel goes on without the file.
@@ -47,6 +49,47 @@ TEST(RunFileTest, LinesEndWithCrLfAndCancelledCreationFailsOnFirstWrite) {
     platform->PushAnswer(mrRetry);
     TRunFile again;
     EXPECT_THROW(again.Create(missing, TRunFile::Kind::Output), EInOutError);
+}
+
+TEST(RunFileTest, EarlierFileStaysUntilTheNewOneIsCommitted) {
+    test::TempDir dir;
+    test::ScopedConsolePlatform platform;
+    const std::string path = dir.File("out.csv");
+    WriteFileAtomic(path, "earlier\r\n");
+
+    // Written, then discarded (a failed run), or dropped unfinished: the earlier file is untouched.
+    for (bool discard : {true, false}) {
+        TRunFile file;
+        file.Create(path, TRunFile::Kind::Output);
+        file.WriteLine("new row");
+        file.Flush();
+        EXPECT_EQ(test::ReadFile(path), "earlier\r\n");
+        if (discard)
+            file.Discard();
+    }
+    EXPECT_EQ(test::ReadFile(path), "earlier\r\n");
+    EXPECT_FALSE(FileExists(path + TRunFile::kTemporarySuffix));
+
+    // Kept under another name (a stopped run): the earlier file is still untouched.
+    TRunFile stopped;
+    stopped.Create(path, TRunFile::Kind::Output);
+    stopped.WriteLine("partial");
+    stopped.CommitAs(dir.File("out_aborted.csv"));
+    EXPECT_EQ(test::ReadFile(path), "earlier\r\n");
+    EXPECT_EQ(test::ReadFile(dir.File("out_aborted.csv")), "partial\r\n");
+
+    TRunFile finished;
+    finished.Create(path, TRunFile::Kind::Output);
+    finished.WriteLine("complete");
+    finished.Commit();
+    EXPECT_EQ(test::ReadFile(path), "complete\r\n");
+}
+
+TEST(CaseCalculatorTest, AbortedFileNames) {
+    EXPECT_EQ(TCaseCalculator::AbortedFileName("/r/P_C_2010_2010.csv"), "/r/P_C_2010_2010_aborted.csv");
+    EXPECT_EQ(TCaseCalculator::AbortedFileName("/r/P_C_2010_2010_meta.txt"),
+              "/r/P_C_2010_2010_aborted_meta.txt");
+    EXPECT_EQ(TCaseCalculator::AbortedFileName("/logs/issues.txt"), "/logs/issues_aborted.txt");
 }
 
 }  // namespace

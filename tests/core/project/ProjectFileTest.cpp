@@ -199,7 +199,7 @@ TEST_F(ProjectFileTest, ReadErrorsCarryTheXmlMessage) {
         {"<Project><ProjectCases><ProjectCase><Period><StartMonth "
          "Value='13'/></Period></ProjectCase></ProjectCases>"
          "</Project>",
-         "Problem while reading xml file (Assertion failure"},
+         "Problem while reading xml file (StartMonth 13 of the case's period lies outside 1..12)."},
     };
     for (const auto& row : rows) {
         const std::string file = dir.Write("bad.xml", row.content);
