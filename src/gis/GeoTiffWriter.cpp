@@ -103,6 +103,8 @@ TRasterReport TGeoTiffWriter::Write(const std::string& fileName, const TGisTable
     char** options = nullptr;
     options = CSLSetNameValue(options, "COMPRESS", "DEFLATE");
     options = CSLSetNameValue(options, "PREDICTOR", "YES");
+    // A tile holds every band of its cells: small tiles keep the memory of many bands small.
+    options = CSLSetNameValue(options, "BLOCKSIZE", "128");
     CPLErrorReset();
     TGdalDatasetPtr written(
         cog->CreateCopy(tempName.c_str(), raster.get(), FALSE, options, nullptr, nullptr));
