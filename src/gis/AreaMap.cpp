@@ -82,8 +82,8 @@ TGeoDataset FindGeoDataset(const std::string& identity) {
 
 std::unique_ptr<TAreaMap> TAreaMap::ForLevel(const std::string& level) {
     const std::string key = SettingsKey(level);
-    if (FileExists(ProgramFolder() + "MivoStudio.ini")) {
-        const auto& settings = studio::GetSettings();
+    const auto& settings = studio::GetSettings();
+    if (FileExists(settings.FileName())) {
         const std::string shapeFile = settings.ShapeFile(key);
         if (FileExists(shapeFile))
             return std::make_unique<TAreaMap>(shapeFile, settings.NutsColumn(key));

@@ -28,8 +28,8 @@ class TAreaMap {
     TAreaMap& operator=(const TAreaMap&) = delete;
 
     /// The installation's map of a level ("GridCell", "NUTS1", "NUTS0"): the result explorer's map
-    /// when MivoStudio.ini in the program folder names one ([ShapeFiles] and [NUTS-Columns], the grid
-    /// under "GridID"), otherwise the model application's geo dataset of that level ("NUTS0_10K",
+    /// when its settings (MivoStudio.ini in the program folder) name one ([ShapeFiles] and [NUTS-Columns],
+    /// the grid under "GridID"), otherwise the model application's geo dataset of that level ("NUTS0_10K",
     /// "NUTS1_10K", "GRID_10K") with the code field of Mivo2010.ini ([GeoRegionFields] Field_Code,
     /// for the grid [GeoCellFields] Field_XYKey). Raises EGisError when neither names a map.
     static std::unique_ptr<TAreaMap> ForLevel(const std::string& level);
