@@ -60,6 +60,9 @@ gis::TGisRequest MakeRequest(const GisOptions& options) {
 void RunGis(const GisOptions& options) {
     UseInstallation(options.Install, options.Input);
     gis::TGisRequest request = MakeRequest(options);
+    if (!options.Raster.empty() && !request.By.empty())
+        throw gis::EGisError("A raster holds one value per cell and band: it cannot be broken down by " +
+                             request.By.front());
     const std::vector<std::string> layerLevels = request.Levels;
     if (!options.Raster.empty() &&
         std::find(request.Levels.begin(), request.Levels.end(), "GridCell") == request.Levels.end())
