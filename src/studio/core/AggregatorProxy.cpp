@@ -17,18 +17,6 @@ namespace {
 
 const char* const kClassAllQuery = "GetDistrib_ClassAll";
 
-// Class of a value: equal-width classes from min, values outside falling into the end classes.
-int ClassIndex(double value, double min, double width, int classCount) {
-    if (!(width > 0))
-        return 0;
-    const double q = std::floor((value - min) / width);
-    if (q < 0)
-        return 0;
-    if (q > classCount - 1)
-        return classCount - 1;
-    return static_cast<int>(q);
-}
-
 // True when `text` reads as a number that differs from `value` (a floating-point key whose text
 // does not give the stored value back, so text matching could disagree with the database).
 bool NumberTextDiffers(const std::string& text, double value) {
@@ -240,7 +228,7 @@ void TAggregatorProxy::CountClassesOfGroup(TResultSet& set, const std::string& i
     for (; !ds->Eof(); ds->Next()) {
         if (ds->IsNull(0))
             continue;
-        ++counts[static_cast<std::size_t>(ClassIndex(ds->AsFloat(0), min, width, classCount))];
+        ++counts[static_cast<std::size_t>(TResultSet::ClassIndex(ds->AsFloat(0), min, width, classCount))];
     }
     for (int c = 0; c < classCount; ++c)
         table.SetInteger(row, meanField + 4 + c, counts[static_cast<std::size_t>(c)]);
@@ -300,7 +288,7 @@ bool TAggregatorProxy::CountClassesInOnePass(TResultSet& set, const std::string&
         for (const std::size_t k : it->second) {
             const double min = table.AsFloat(rows[k], meanField + 1);
             const double width = table.AsFloat(rows[k], meanField + 3);
-            ++counts[k][static_cast<std::size_t>(ClassIndex(value, min, width, classCount))];
+            ++counts[k][static_cast<std::size_t>(TResultSet::ClassIndex(value, min, width, classCount))];
         }
     }
     for (std::size_t k = 0; k < rows.size(); ++k) {

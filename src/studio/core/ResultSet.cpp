@@ -126,6 +126,17 @@ std::optional<double> TResultSet::ReportPercentile(float p) const {
     return value < 1e-12 ? 0.0 : value;
 }
 
+int TResultSet::ClassIndex(double value, double min, double width, int classCount) {
+    if (!(width > 0))
+        return 0;
+    const double q = std::floor((value - min) / width);
+    if (q < 0)
+        return 0;
+    if (q > classCount - 1)
+        return classCount - 1;
+    return static_cast<int>(q);
+}
+
 void TResultSet::SortDescending() {
     table_.SetIndexName(kDescendingIndex);
 }

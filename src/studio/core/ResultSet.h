@@ -80,6 +80,10 @@ class TResultSet {
     /// count reaches p x total; values below 1e-12 read 0; nullopt when the row has no records.
     std::optional<double> ReportPercentile(float p) const;
 
+    /// Class of a value among `classCount` equal-width classes from `min`; values outside fall into
+    /// the end classes, and a width that is not positive puts every value into the first class.
+    static int ClassIndex(double value, double min, double width, int classCount);
+
     // --- whole table
     void SortDescending();
     /// Largest mean of all rows, ignoring any filter; -1 for an empty table.

@@ -28,9 +28,11 @@
 #include "common/Version.h"
 #include "studio/core/AggregatorProxy.h"
 #include "studio/core/Settings.h"
+#include "studio/gui/GisSaveActions.h"
 #include "studio/gui/ShapeButton.h"
 #include "studio/gui/fraAbstractView.h"
 #include "studio/gui/fraBreakDownList.h"
+#include "studio/gui/fraMapView.h"
 #include "studio/gui/frmSplash.h"
 
 namespace mivo::studio {
@@ -461,6 +463,8 @@ void TfrmMain::ShowSelection() {
         }
         lastView_ = ShowResult(kind, *set, this);
         views_.push_back(lastView_);
+        if (auto* mapView = qobject_cast<TfraMapView*>(lastView_->View()))
+            new TGisSaveActions(mapView, proxy_->GetDatabaseName());
         if (debug_)
             ShowDataGrid(*set);
     } catch (const std::exception& e) {
