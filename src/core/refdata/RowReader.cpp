@@ -53,7 +53,7 @@ int TRowReader::Int(const TField& field) const {
     const auto judgement = Read(field);
     if (judgement.Whole < std::numeric_limits<int>::min() ||
         judgement.Whole > std::numeric_limits<int>::max())
-        Fail(field.Column, judgement.Text + " is too large");
+        Fail(field.Column, Raw(field.Index).Display() + " is too large");
     return static_cast<int>(judgement.Whole);
 }
 

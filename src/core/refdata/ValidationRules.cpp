@@ -6,6 +6,7 @@
 #include "common/Error.h"
 #include "common/Format.h"
 #include "common/TextUtils.h"
+#include "core/refdata/RefDataConvert.h"
 #include "core/refdata/entities/Compound.h"
 #include "core/refdata/entities/VariableDetail.h"
 
@@ -392,6 +393,13 @@ std::string TRawValue::Display() const {
     }
 }
 
+std::string IdentifierText(const TJudgement& judgement) {
+    int value = 0;
+    if (!judgement.Ok || judgement.IsNull || TryStrToInt(judgement.Text, value))
+        return judgement.Text;
+    return std::to_string(judgement.Whole);
+}
+
 bool TryParseNumber(std::string_view text, double& value) {
     text = TrimBlanks(text);
     if (!text.empty() && text.front() == '+')
@@ -412,7 +420,12 @@ bool TryParseNumber(std::string_view text, double& value) {
 
 TJudgement Judge(const TColumnRule& rule, const TRawValue& value, bool checkRange) {
     TJudgement j;
-    j.Text = value.Kind == TRawValue::Type::Text ? value.Text : value.Display();
+    // Numbers get their text only where a text is read (formatting every number would cost more than
+    // the judging itself).
+    if (value.Kind == TRawValue::Type::Text)
+        j.Text = value.Text;
+    else if (rule.Kind == TValueKind::Text && value.Kind != TRawValue::Type::Null)
+        j.Text = value.Display();
     if (value.Kind == TRawValue::Type::Null) {
         j.IsNull = true;
         j.Text.clear();
@@ -421,7 +434,7 @@ TJudgement Judge(const TColumnRule& rule, const TRawValue& value, bool checkRang
             j.Problem = "no value";
         return j;
     }
-    const std::string quoted = "'" + value.Display() + "'";
+    auto quoted = [&value] { return "'" + value.Display() + "'"; };
     switch (rule.Kind) {
         case TValueKind::Text:
             j.Ok = true;
@@ -430,7 +443,7 @@ TJudgement Judge(const TColumnRule& rule, const TRawValue& value, bool checkRang
             if (value.Kind == TRawValue::Type::Text) {
                 TDateTime date = 0;
                 if (!TryParseIsoDateTime(std::string(TrimBlanks(value.Text)), date)) {
-                    j.Problem = quoted + " is not a date";
+                    j.Problem = quoted() + " is not a date";
                     return j;
                 }
                 j.Number = date;
@@ -445,7 +458,7 @@ TJudgement Judge(const TColumnRule& rule, const TRawValue& value, bool checkRang
             bool flag = false;
             if (value.Kind == TRawValue::Type::Text) {
                 if (!ParseFlag(value.Text, flag)) {
-                    j.Problem = quoted + " is not a yes/no value";
+                    j.Problem = quoted() + " is not a yes/no value";
                     return j;
                 }
             } else {
@@ -467,12 +480,12 @@ TJudgement Judge(const TColumnRule& rule, const TRawValue& value, bool checkRang
         number = value.Real;
     } else if (!TryParseNumber(value.Text, number)) {
         j.Problem =
-            quoted + (rule.Kind == TValueKind::Integer ? " is not a whole number" : " is not a number");
+            quoted() + (rule.Kind == TValueKind::Integer ? " is not a whole number" : " is not a number");
         return j;
     }
     if (rule.Kind == TValueKind::Integer && value.Kind != TRawValue::Type::Integer) {
         if (number != std::floor(number) || std::fabs(number) > 9.0e15) {
-            j.Problem = quoted + " is not a whole number";
+            j.Problem = quoted() + " is not a whole number";
             return j;
         }
         j.Whole = static_cast<std::int64_t>(number);

@@ -90,7 +90,7 @@ struct TJudgement {
     bool IsNull = false;
     double Number = 0;       // Integer, Real, Boolean (0/1) and Date (days since 30 December 1899)
     std::int64_t Whole = 0;  // Integer
-    std::string Text;        // Text; the text as found for every other kind
+    std::string Text;        // Text; for other kinds the value when it was found as a text, else empty
     /// Empty when Ok; otherwise what is wrong: "no value" (a required NULL), "'1,5' is not a number",
     /// "12 is outside 0 to 8".
     std::string Problem;
@@ -101,6 +101,10 @@ struct TJudgement {
 /// not); a whole number is required where the column holds integers; a NULL is an error only where
 /// the column requires a value. The range is checked only when `checkRange` is set.
 TJudgement Judge(const TColumnRule& rule, const TRawValue& value, bool checkRange = true);
+
+/// The text of a whole number judged Ok: the text as found where that is an integer ("0012", " 7 "),
+/// else the number ("7" for a stored 7 or 7.0). Identifiers keep their text so that they match as before.
+std::string IdentifierText(const TJudgement& judgement);
 
 /// A text that, without surrounding blanks, is wholly a decimal number ("1e3" and "-0.5" are,
 /// "1,5", "nan" and "" are not).

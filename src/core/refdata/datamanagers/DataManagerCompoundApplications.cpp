@@ -15,56 +15,72 @@ namespace mivo {
 
 namespace {
 
-/// An identifier keeps its text where that is a whole number ("0012", " 7 "); a stored 7.0 becomes "7".
-std::string IdentifierText(const TJudgement& judgement) {
-    int value = 0;
-    if (!judgement.Ok || TryStrToInt(judgement.Text, value))
-        return judgement.Text;
-    return std::to_string(judgement.Whole);
-}
+/// The application columns, resolved once per load so that rows are read by position.
+struct TApplicationColumns {
+    explicit TApplicationColumns(const TRowReader& row)
+        : Id(row.Field("APPLICATION_ID")),
+          Tag(row.Field("APPLICATION_TAG")),
+          Region(row.Field("REGION_NUTS1_ID")),
+          Crop(row.Field("APPLICATION_CROP_ID")),
+          Compound(row.Field("COMPOUND_ID")),
+          Method(row.Field("METHOD_OF_APPLICATION")),
+          Formulation(row.Field("FORMULATION")),
+          Year(row.Field("YEAR")),
+          Date(row.Field("APPLICATION_DATE")),
+          Rate(row.Field("APPLICATION_RATE_kgai_ha")),
+          Area(row.Field("AREA_TREATED_ha")),
+          Events(row.Field("NR_OF_APPLICATION_EVENTS")),
+          Interval(row.Field("APPLICATION_INTERVAL_d")),
+          Buffer(row.Field("BUFFER_WIDTH_m")),
+          Margin(row.Field("FIELD_MARGIN_WIDTH_m")),
+          Mitigation(row.Field("MITIGATION_FACTOR")),
+          Flowering(row.Field("FLOWERING_WEEDS_IN_CROP")) {}
+
+    TField Id, Tag, Region, Crop, Compound, Method, Formulation, Year, Date, Rate, Area, Events, Interval,
+        Buffer, Margin, Mitigation, Flowering;
+};
 
 /// Reads one application row. The identifier must be a whole number (it names the application in
 /// every message, so a row without one ends the load); every other value the rules do not allow
 /// becomes an error entry that rejects the application, naming the column and the value.
-TCompoundApplicationRecord ReadApplication(const TRowReader& row) {
+TCompoundApplicationRecord ReadApplication(const TRowReader& row, const TApplicationColumns& c) {
     TCompoundApplicationRecord r;
-    r.ApplicationID = IdentifierText(row.Read("APPLICATION_ID"));
-    auto value = [&](std::string_view column) {
+    r.ApplicationID = IdentifierText(row.Read(c.Id));
+    auto value = [&](const TField& field) {
         // Ranges are the application's own checks, which report in their documented words.
-        auto judgement = row.Judge(column, false);
+        auto judgement = row.Judge(field, false);
         if (!judgement.Ok)
-            r.ReadErrors.emplace_back(std::string(column),
-                                      Format("%s (%s)", {std::string(column), judgement.Problem}));
+            r.ReadErrors.emplace_back(field.Column, Format("%s (%s)", {field.Column, judgement.Problem}));
         return judgement;
     };
-    r.ApplicationTag = value("APPLICATION_TAG").Text;
-    r.RegionId = value("REGION_NUTS1_ID").Text;
-    r.CropID = IdentifierText(value("APPLICATION_CROP_ID"));
-    r.CompoundID = IdentifierText(value("COMPOUND_ID"));
-    r.MethodOfApplication = value("METHOD_OF_APPLICATION").Text;
-    r.Formulation = value("FORMULATION").Text;
-    r.Year = static_cast<int>(value("YEAR").Whole);
-    if (auto date = value("APPLICATION_DATE"); date.Ok) {
+    r.ApplicationTag = value(c.Tag).Text;
+    r.RegionId = value(c.Region).Text;
+    r.CropID = IdentifierText(value(c.Crop));
+    r.CompoundID = IdentifierText(value(c.Compound));
+    r.MethodOfApplication = value(c.Method).Text;
+    r.Formulation = value(c.Formulation).Text;
+    r.Year = static_cast<int>(value(c.Year).Whole);
+    if (auto date = value(c.Date); date.Ok) {
         const auto parts = DecodeDateTime(date.Number);
         r.DateYear = parts.Year;
         r.DateMonth = parts.Month;
         r.DateDay = parts.Day;
     }
-    r.ApplicationRate_kgai_ha = value("APPLICATION_RATE_kgai_ha").Number;
-    r.AreaTreated_ha = value("AREA_TREATED_ha").Number;
+    r.ApplicationRate_kgai_ha = value(c.Rate).Number;
+    r.AreaTreated_ha = value(c.Area).Number;
     // Counts beyond the int range are out of every limit; they must not wrap into one.
     auto whole = [](const TJudgement& j) {
         return static_cast<int>(std::clamp<std::int64_t>(j.Whole, -2147483647, 2147483647));
     };
-    r.NrOfApplicationEvents = whole(value("NR_OF_APPLICATION_EVENTS"));
-    const auto interval = value("APPLICATION_INTERVAL_d");
+    r.NrOfApplicationEvents = whole(value(c.Events));
+    const auto interval = value(c.Interval);
     r.ApplicationInterval_d = whole(interval);
     if (interval.IsNull && r.NrOfApplicationEvents > 1)
-        r.ReadErrors.emplace_back("APPLICATION_INTERVAL_d", "APPLICATION_INTERVAL_d (no value)");
-    r.BufferWidth_m = value("BUFFER_WIDTH_m").Number;
-    r.FieldMarginWidth_m = value("FIELD_MARGIN_WIDTH_m").Number;
-    r.MitigationFactor = value("MITIGATION_FACTOR").Number;
-    r.FloweringWeedsInCrop = value("FLOWERING_WEEDS_IN_CROP").Number != 0;
+        r.ReadErrors.emplace_back(c.Interval.Column, c.Interval.Column + " (no value)");
+    r.BufferWidth_m = value(c.Buffer).Number;
+    r.FieldMarginWidth_m = value(c.Margin).Number;
+    r.MitigationFactor = value(c.Mitigation).Number;
+    r.FloweringWeedsInCrop = value(c.Flowering).Number != 0;
     return r;
 }
 
@@ -85,13 +101,14 @@ Ref<IPersistentIntfCollection> TDataManagerCompoundApplications::Load(const TQue
                                       "OR typeof(YEAR) NOT IN ('integer', 'real');",
                                       {table, period->GetStartYear(), period->GetEndYear()}));
         const TRowReader reader(q->Fields(), "Applications", table);
+        const TApplicationColumns columns(reader);
         const int startYear = period->GetStartYear(), endYear = period->GetEndYear();
         ForEachRecord(*q, "application", [&](TDbQuery&) {
             // A year written as text (" 2004 ") is a year like any other: only those of the period count.
-            const auto year = reader.Judge("YEAR", false);
+            const auto year = reader.Judge(columns.Year, false);
             if (year.Ok && !year.IsNull && (year.Whole < startYear || year.Whole > endYear))
                 return;
-            items->Add(std::make_shared<TCompoundApplication>(ReadApplication(reader)));
+            items->Add(std::make_shared<TCompoundApplication>(ReadApplication(reader, columns)));
         });
         q->Close();
     });

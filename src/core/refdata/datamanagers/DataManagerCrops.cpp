@@ -27,7 +27,7 @@ Ref<IPersistentIntfCollection> TDataManagerCrops::Load(const TQueryObject&) {
         const auto usedId = usedRow.Field("application_crop_id");
         while (!used->Eof()) {
             if (const auto id = usedRow.Judge(usedId); id.Ok && !id.IsNull)
-                inUse.push_back(SqlQuote(id.Text));
+                inUse.push_back(SqlQuote(IdentifierText(id)));
             used->Next();
         }
         used->Close();
