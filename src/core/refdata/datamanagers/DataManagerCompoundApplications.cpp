@@ -94,23 +94,30 @@ Ref<IPersistentIntfCollection> TDataManagerCompoundApplications::Load(const TQue
         if (!period)
             throw EMivoError(Format("Object: %s is not assigned or has no valid value.", {"Period"}));
         const auto table = GetIniComponent().QueryName("Applications");
-        // Rows whose YEAR is no number at all are selected too, so that they are rejected with their
-        // reason instead of vanishing from every period unseen.
-        auto q =
-            OpenQuery(dbUsage, Format(" SELECT * FROM [%s] WHERE ( YEAR BETWEEN %d AND %d ) OR YEAR IS NULL "
-                                      "OR typeof(YEAR) NOT IN ('integer', 'real');",
-                                      {table, period->GetStartYear(), period->GetEndYear()}));
+        const int startYear = period->GetStartYear(), endYear = period->GetEndYear();
+        auto q = OpenQuery(dbUsage, Format(" SELECT * FROM [%s] WHERE ( YEAR BETWEEN %d AND %d );",
+                                           {table, startYear, endYear}));
         const TRowReader reader(q->Fields(), "Applications", table);
         const TApplicationColumns columns(reader);
-        const int startYear = period->GetStartYear(), endYear = period->GetEndYear();
         ForEachRecord(*q, "application", [&](TDbQuery&) {
-            // A year written as text (" 2004 ") is a year like any other: only those of the period count.
-            const auto year = reader.Judge(columns.Year, false);
-            if (year.Ok && !year.IsNull && (year.Whole < startYear || year.Whole > endYear))
-                return;
             items->Add(std::make_shared<TCompoundApplication>(ReadApplication(reader, columns)));
         });
         q->Close();
+
+        // Rows whose YEAR is NULL or a text (numbers sort before texts) fall outside every period's
+        // statement; they are read after it, so that they are rejected with their reason instead of
+        // vanishing unseen. A text that is a year (" 2004 ") counts for its own year only.
+        auto odd =
+            OpenQuery(dbUsage, Format(" SELECT * FROM [%s] WHERE YEAR IS NULL OR YEAR >= '';", {table}));
+        const TRowReader oddReader(odd->Fields(), "Applications", table);
+        const TApplicationColumns oddColumns(oddReader);
+        while (!odd->Eof()) {
+            const auto year = oddReader.Judge(oddColumns.Year, false);
+            if (!year.Ok || year.IsNull || (year.Whole >= startYear && year.Whole <= endYear))
+                items->Add(std::make_shared<TCompoundApplication>(ReadApplication(oddReader, oddColumns)));
+            odd->Next();
+        }
+        odd->Close();
     });
     return NewCollection(items);
 }

@@ -51,6 +51,32 @@ int IntoYear(int day) {
     return ((day % 365) + 365) % 365;
 }
 
+/// The rules of the columns the checks judge, looked up once: a check judges a value exactly as an
+/// import or a check of an installation does.
+struct TApplicationRules {
+    const TColumnRule& Year;
+    const TColumnRule& Crop;
+    const TColumnRule& Compound;
+    const TColumnRule& Rate;
+    const TColumnRule& Area;
+    const TColumnRule& Interval;
+    const TColumnRule& Margin;
+};
+
+const TApplicationRules& Rules() {
+    static const TApplicationRules rules = [] {
+        const auto& table = ValidationRules("Applications");
+        return TApplicationRules{table.Rule("YEAR"),
+                                 table.Rule("APPLICATION_CROP_ID"),
+                                 table.Rule("COMPOUND_ID"),
+                                 table.Rule("APPLICATION_RATE_kgai_ha"),
+                                 table.Rule("AREA_TREATED_ha"),
+                                 table.Rule("APPLICATION_INTERVAL_d"),
+                                 table.Rule("FIELD_MARGIN_WIDTH_m")};
+    }();
+    return rules;
+}
+
 }  // namespace
 
 bool IsValidMethodForFormulation(const std::string& method, const std::string& formulation) {
@@ -116,10 +142,9 @@ TCompoundApplication::TCompoundApplication(const TCompoundApplicationRecord& r)
     driftMitigationFactor_ = (r.MitigationFactor >= 0 && r.MitigationFactor <= 1) ? r.MitigationFactor : 1.0;
     // Events are built only within the realistic limits: a count or interval beyond them rejects the
     // application and must not cost memory or time first.
-    const auto& rules = ValidationRules("Applications");
     if (!Unread("APPLICATION_DATE") && !Unread("NR_OF_APPLICATION_EVENTS") &&
         !Unread("APPLICATION_INTERVAL_d") && nrOfApplicationEvents_ <= kMaxApplicationEvents &&
-        rules.Rule("APPLICATION_INTERVAL_d").InRange(r.ApplicationInterval_d))
+        Rules().Interval.InRange(r.ApplicationInterval_d))
         events_ = BuildApplicationEvents(dayNr_, nrOfApplicationEvents_, applicationInterval_);
     rawInterval_d_ = r.ApplicationInterval_d;
     floweringWeedsInCrop_ = r.FloweringWeedsInCrop;
@@ -146,12 +171,9 @@ void TCompoundApplication::Validate() {
             errors_.push_back(std::move(entry));
     };
     // The ranges are those of the validation rules, so an import or a check judges alike.
-    const auto& rules = ValidationRules("Applications");
-    auto inRange = [&rules](std::string_view column, double value) {
-        return rules.Rule(column).InRange(value);
-    };
+    const auto& rules = Rules();
     if (!Unread("YEAR"))
-        check(inRange("YEAR", year_), "Year");
+        check(rules.Year.InRange(year_), "Year");
     if (!Unread("APPLICATION_DATE")) {
         check(monthNr_ >= 1 && monthNr_ <= 12, "MonthNr");
         check(weekNr_ >= 1 && weekNr_ <= 53, "WeekNr");
@@ -160,34 +182,35 @@ void TCompoundApplication::Validate() {
     if (!Unread("REGION_NUTS1_ID"))
         check(!regionId_.empty(), "RegionId");
     if (!Unread("APPLICATION_CROP_ID"))
-        check(inRange("APPLICATION_CROP_ID", StrToInt(cropID_)), "CropID");
+        check(rules.Crop.InRange(StrToInt(cropID_)), "CropID");
     if (!Unread("COMPOUND_ID"))
-        check(inRange("COMPOUND_ID", StrToInt(compoundID_)), "CompoundID");
+        check(rules.Compound.InRange(StrToInt(compoundID_)), "CompoundID");
     const bool methodListed =
         IsInList(methodOfApplication_, "|DUST|GB|GI|GS|GSUP|LVM|MANUAL|MANUP|SPRGRH|SS|ST|", "|");
-    check(methodListed, Format("MethodOfApplicationID (%s)", {methodOfApplication_}));
+    // Entries with a value are formatted only when the check fails.
+    if (!methodListed)
+        errors_.push_back(Format("MethodOfApplicationID (%s)", {methodOfApplication_}));
     const bool formulationListed = IsInList(formulation_, "|EC|GRANULAR|WP|", "|");
-    check(formulationListed, Format("Formulation (%s)", {formulation_}));
+    if (!formulationListed)
+        errors_.push_back(Format("Formulation (%s)", {formulation_}));
     if (!Unread("APPLICATION_RATE_kgai_ha"))
-        check(inRange("APPLICATION_RATE_kgai_ha", applicationRate_kgai_ha_), "ApplicationRate_kgai_ha");
+        check(rules.Rate.InRange(applicationRate_kgai_ha_), "ApplicationRate_kgai_ha");
     if (!Unread("AREA_TREATED_ha"))
-        check(inRange("AREA_TREATED_ha", areaTreated_ha_), "AreaTreated_ha");
+        check(rules.Area.InRange(areaTreated_ha_), "AreaTreated_ha");
     if (!Unread("NR_OF_APPLICATION_EVENTS")) {
         check(nrOfApplicationEvents_ >= kMinApplicationEvents, "NrOfApplicationEvents");
-        check(nrOfApplicationEvents_ <= kMaxApplicationEvents,
-              Format("NrOfApplicationEvents (%d; at most %d)",
-                     {nrOfApplicationEvents_, kMaxApplicationEvents}));
+        if (nrOfApplicationEvents_ > kMaxApplicationEvents)
+            errors_.push_back(Format("NrOfApplicationEvents (%d; at most %d)",
+                                     {nrOfApplicationEvents_, kMaxApplicationEvents}));
     }
-    if (!Unread("APPLICATION_INTERVAL_d"))
-        check(inRange("APPLICATION_INTERVAL_d", rawInterval_d_),
-              Format("ApplicationInterval (%d; %s days)",
-                     {rawInterval_d_, rules.Rule("APPLICATION_INTERVAL_d").RangeText()}));
+    if (!Unread("APPLICATION_INTERVAL_d") && !rules.Interval.InRange(rawInterval_d_))
+        errors_.push_back(
+            Format("ApplicationInterval (%d; %s days)", {rawInterval_d_, rules.Interval.RangeText()}));
     if (!Unread("FIELD_MARGIN_WIDTH_m"))
-        check(inRange("FIELD_MARGIN_WIDTH_m", fieldMarginWidth_m_), "FieldMarginWidth_m");
-    if (methodListed && formulationListed)
-        check(IsValidMethodForFormulation(methodOfApplication_, formulation_),
-              Format("Invalid combination of MethodOfApplication (%s) and Formulation (%s)!",
-                     {methodOfApplication_, formulation_}));
+        check(rules.Margin.InRange(fieldMarginWidth_m_), "FieldMarginWidth_m");
+    if (methodListed && formulationListed && !IsValidMethodForFormulation(methodOfApplication_, formulation_))
+        errors_.push_back(Format("Invalid combination of MethodOfApplication (%s) and Formulation (%s)!",
+                                 {methodOfApplication_, formulation_}));
     hasErrors_ = !errors_.empty();
 }
 
