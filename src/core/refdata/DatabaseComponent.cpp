@@ -92,7 +92,10 @@ void TDatabaseComponent::OpenDatabases() {
         for (int index = 0; index < kDatabaseCount && notConnectedReason_.empty(); ++index) {
             const auto& kind = kKinds[index];
             std::string message;
-            if (CheckDatabaseFile(kind.KindName, names[index], kind.RequiredTable, message) != dcsValid)
+            if (names[index].empty())
+                notConnectedReason_ =
+                    Format("No usable %s database is selected for the case. Edit the Case.", {kind.KindName});
+            else if (CheckDatabaseFile(kind.KindName, names[index], kind.RequiredTable, message) != dcsValid)
                 notConnectedReason_ = message;
         }
         if (notConnectedReason_.empty())

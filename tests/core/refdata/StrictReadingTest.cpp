@@ -334,6 +334,13 @@ TEST_F(StrictReadingTest, ADamagedDatabaseIsNamedWhenTheCaseCannotOpenItsDatabas
             0u)
             << message;
     }
+    // A case that holds no usable file for the database says so.
+    case_->CompoundDb.clear();
+    GetDatabaseComponent().ReopenDatabases();
+    EXPECT_THROW_MSG(
+        GetDatabaseComponent().CreateQuery(dbUsage, " SELECT 1;")->Open(), EDatabaseError,
+        "The USAGE database is not connected. No usable COMPOUND database is selected for the case. "
+        "Edit the Case.");
 }
 
 // ---- values that would make NaN
