@@ -450,6 +450,11 @@ TJudgement Judge(const TColumnRule& rule, const TRawValue& value, bool checkRang
             } else {
                 j.Number =
                     value.Kind == TRawValue::Type::Integer ? static_cast<double>(value.Integer) : value.Real;
+                // A day number from 1 January 0001 to 31 December 9999.
+                if (!(j.Number >= -693593.0 && j.Number < 2958466.0)) {
+                    j.Problem = quoted() + " is not a date";
+                    return j;
+                }
             }
             j.Ok = true;
             return j;

@@ -57,6 +57,8 @@ TEST(ValidationRules, JudgeTakesATextAsANumberOnlyWhenItIsWhollyOne) {
         {rules.Rule("FLOWERING_WEEDS_IN_CROP"), TRawValue::Null(), true, 0, ""},
         {rules.Rule("APPLICATION_DATE"), TRawValue::OfText("2004-13-01"), false, 0,
          "'2004-13-01' is not a date"},
+        {rules.Rule("APPLICATION_DATE"), TRawValue::OfReal(38108), true, 38108, ""},
+        {rules.Rule("APPLICATION_DATE"), TRawValue::OfReal(1e12), false, 0, "'1e+12' is not a date"},
         {ValidationRules("GridCells_10k").Rule("OC_TOPM_SOIL_PCT"), TRawValue::OfReal(-9999), true, -9999,
          ""},
         {ValidationRules("GridCells_10k").Rule("OC_TOPM_SOIL_PCT"), TRawValue::OfReal(-3), false, 0,
