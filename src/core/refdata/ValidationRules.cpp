@@ -91,7 +91,7 @@ TTableRules GridCells() {
         Ranged("PRECIP_ANN_mm", K::Real, true, 0, kInf),
         Col("CROP_CALENDAR_REGION_ID", K::Integer, true),
         // A crop not grown in the cell may be left empty.
-        Ranged("*CM_*", K::Real, false, -kInf, kInf),
+        Col("*CM_*", K::Real),
     };
     // The monthly names outlive the rules, which only view them.
     static const std::vector<std::string> monthly = [] {

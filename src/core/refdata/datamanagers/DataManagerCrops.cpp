@@ -7,7 +7,6 @@
 #include "common/TextUtils.h"
 #include "core/framework/IntfList.h"
 #include "core/refdata/DatabaseComponent.h"
-#include "core/refdata/RefDataConvert.h"
 #include "core/refdata/RowReader.h"
 #include "core/refdata/entities/Crop.h"
 
