@@ -87,6 +87,12 @@ Ref<Case> Prepare() {
         "HYDROSOILGROUP, SOILTEXTURECLASS, SLOPE_PCT, TEMP_ANN_C, PRECIP_ANN_mm, "
         "CROP_CALENDAR_REGION_ID";
     std::string values = "?, 'tag', ?, ?, 'NL', 'NL1', 2.1, 1.5, 6.2, 2, 3, 1.5, 10.2, 780, 4";
+    // A cell requires its monthly climate.
+    for (const char* month :
+         {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"}) {
+        columns += std::string(", TEMP_") + month + "_C, PRECIP_" + month + "_mm";
+        values += ", 10.2, 65";
+    }
     for (const auto& column : cropColumns) {
         columns += ", " + column;
         values += ", ?";

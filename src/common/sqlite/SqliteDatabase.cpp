@@ -143,6 +143,21 @@ bool SqliteStatement::IsNull(int index) const {
     return sqlite3_column_type(stmt_, index) == SQLITE_NULL;
 }
 
+SqliteValueType SqliteStatement::ValueType(int index) const {
+    switch (sqlite3_column_type(stmt_, index)) {
+        case SQLITE_INTEGER:
+            return SqliteValueType::Integer;
+        case SQLITE_FLOAT:
+            return SqliteValueType::Float;
+        case SQLITE_TEXT:
+            return SqliteValueType::Text;
+        case SQLITE_BLOB:
+            return SqliteValueType::Blob;
+        default:
+            return SqliteValueType::Null;
+    }
+}
+
 std::string SqliteStatement::GetText(int index) const {
     const unsigned char* text = sqlite3_column_text(stmt_, index);
     if (!text)

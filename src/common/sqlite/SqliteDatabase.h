@@ -31,6 +31,10 @@ class ESqliteError : public EMivoError {
 
 class SqliteDatabase;
 
+/// How a value is stored in a row: SQLite keeps the value's own type, whatever the column declares
+/// (a text such as '1,5' stays a text in a REAL column).
+enum class SqliteValueType { Integer, Float, Text, Blob, Null };
+
 /// A prepared statement. Bind parameters (1-based), Step through rows, read columns by index or by
 /// name (names matched without regard to case).
 class SqliteStatement {
@@ -68,9 +72,12 @@ class SqliteStatement {
     int ColumnIndex(std::string_view name) const;
 
     bool IsNull(int index) const;
+    /// The stored type of the value in the current row.
+    SqliteValueType ValueType(int index) const;
     /// Text of the value; NULL gives "".
     std::string GetText(int index) const;
-    /// NULL gives 0; a text is converted as SQLite converts it.
+    /// NULL gives 0; a text is converted as SQLite converts it (its leading number: '7 apples' is 7).
+    /// Readers that must not guess judge the value by ValueType first.
     std::int64_t GetInt64(int index) const;
     int GetInt(int index) const { return static_cast<int>(GetInt64(index)); }
     double GetDouble(int index) const;

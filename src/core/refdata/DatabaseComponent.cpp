@@ -80,14 +80,28 @@ TDatabaseComponent::~TDatabaseComponent() {
 }
 
 void TDatabaseComponent::OpenDatabases() {
+    notConnectedReason_.clear();
     auto activeCase = GetActiveRefDataCase();
     if (!activeCase)
         return;
     const std::string names[kDatabaseCount] = {activeCase->GetMivoDbFileName(),
                                                activeCase->GetCompoundDbFileName(),
                                                activeCase->GetUsageDbFileName()};
-    if (!activeCase->GetAllDatabasesValid())
+    if (!activeCase->GetAllDatabasesValid()) {
+        // Nothing opens; a later read must name the database that is wrong, not the one it asked for.
+        for (int index = 0; index < kDatabaseCount && notConnectedReason_.empty(); ++index) {
+            const auto& kind = kKinds[index];
+            std::string message;
+            if (names[index].empty())
+                notConnectedReason_ =
+                    Format("No usable %s database is selected for the case. Edit the Case.", {kind.KindName});
+            else if (CheckDatabaseFile(kind.KindName, names[index], kind.RequiredTable, message) != dcsValid)
+                notConnectedReason_ = message;
+        }
+        if (notConnectedReason_.empty())
+            notConnectedReason_ = "The databases of the case are marked invalid. Edit the Case.";
         return;
+    }
     for (int index = 0; index < kDatabaseCount; ++index)
         OpenDatabase(index, names[index]);
 }
@@ -97,6 +111,7 @@ void TDatabaseComponent::OpenDatabase(int index, const std::string& fileName) {
     connections_[index].reset();
     std::string message;
     if (CheckDatabaseFile(kind.KindName, fileName, kind.RequiredTable, message) != dcsValid) {
+        notConnectedReason_ = message;
         GetPlatform().MessageDlg(message, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
         throw EDatabaseError("There is a problem selecting databases. Edit the Case.");
     }
@@ -106,6 +121,8 @@ void TDatabaseComponent::OpenDatabase(int index, const std::string& fileName) {
             index == dbMivo ? SqliteDatabase::OpenMode::ReadWrite : SqliteDatabase::OpenMode::ReadOnly;
         connections_[index] = std::make_unique<SqliteDatabase>(fileName, mode);
     } catch (const std::exception& e) {
+        notConnectedReason_ =
+            Format("Unable to open %s database: \r%s\r%s.", {kind.KindName, fileName, EngineText(e)});
         GetPlatform().MessageDlg(Format("Unable to open %s database: \r%s\r%s\rProgram will stop.",
                                         {kind.KindName, fileName, EngineText(e)}),
                                  TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
@@ -140,7 +157,8 @@ SqliteDatabase* TDatabaseComponent::Connection(int index) const {
 }
 
 std::unique_ptr<TDbQuery> TDatabaseComponent::CreateQuery(int index, const std::string& sql) {
-    auto query = std::make_unique<TDbQuery>(Connection(index), DatabaseKind(index).KindName);
+    auto query =
+        std::make_unique<TDbQuery>(Connection(index), DatabaseKind(index).KindName, notConnectedReason_);
     if (query->Database())
         query->SetSql(sql);
     return query;

@@ -57,10 +57,14 @@ class TDatabaseComponent {
     std::string GetYearList(const std::string& separator);
     /// The open connection of `index`, or null.
     SqliteDatabase* Connection(int index) const;
+    /// Why the databases are not open, naming the database at fault ("Unable to open COMPOUND
+    /// database: ..."); empty while they are open or when none was asked for.
+    const std::string& NotConnectedReason() const { return notConnectedReason_; }
 
   private:
     void OpenDatabase(int index, const std::string& fileName);
     std::array<std::unique_ptr<SqliteDatabase>, kDatabaseCount> connections_;
+    std::string notConnectedReason_;
 };
 
 /// The shared component; created on first request, which opens the databases of the active case.

@@ -6,12 +6,19 @@
 
 namespace mivo {
 
-TDbQuery::TDbQuery(SqliteDatabase* db, std::string databaseName)
-    : db_(db), databaseName_(std::move(databaseName)) {}
+TDbQuery::TDbQuery(SqliteDatabase* db, std::string databaseName, std::string notConnectedReason)
+    : db_(db), databaseName_(std::move(databaseName)), notConnectedReason_(std::move(notConnectedReason)) {}
+
+void TDbQuery::NotConnected() const {
+    std::string message = Format("The %s database is not connected.", {databaseName_});
+    if (!notConnectedReason_.empty())
+        message += " " + notConnectedReason_;
+    throw EDatabaseError(message);
+}
 
 void TDbQuery::Open() {
     if (!db_)
-        throw EDatabaseError(Format("The %s database is not connected.", {databaseName_}));
+        NotConnected();
     Close();
     stmt_ = std::make_unique<SqliteStatement>(*db_, sql_);
     eof_ = !stmt_->Step();
@@ -30,7 +37,7 @@ void TDbQuery::Next() {
 
 int TDbQuery::RecordCount() {
     if (!db_)
-        throw EDatabaseError(Format("The %s database is not connected.", {databaseName_}));
+        NotConnected();
     std::string inner = TrimRight(sql_);
     while (!inner.empty() && inner.back() == ';')
         inner = TrimRight(inner.substr(0, inner.size() - 1));

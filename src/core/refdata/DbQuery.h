@@ -11,8 +11,9 @@ namespace mivo {
 /// row's fields by name, step with Next until Eof, close. Rows stream; nothing is buffered.
 class TDbQuery {
   public:
-    /// `db` may be null (connection not open): the query then refuses to open.
-    TDbQuery(SqliteDatabase* db, std::string databaseName);
+    /// `db` may be null (connection not open): the query then refuses to open, giving
+    /// `notConnectedReason` (which names the database at fault) after its own message.
+    TDbQuery(SqliteDatabase* db, std::string databaseName, std::string notConnectedReason = {});
 
     void SetSql(std::string sql) { sql_ = std::move(sql); }
     const std::string& GetSql() const { return sql_; }
@@ -42,9 +43,12 @@ class TDbQuery {
   private:
     SqliteDatabase* db_;
     std::string databaseName_;
+    std::string notConnectedReason_;
     std::string sql_;
     std::unique_ptr<SqliteStatement> stmt_;
     bool eof_ = true;
+
+    [[noreturn]] void NotConnected() const;
 };
 
 }  // namespace mivo

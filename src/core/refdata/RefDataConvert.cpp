@@ -6,7 +6,7 @@
 
 namespace mivo {
 
-int StrToInt(const std::string& text) {
+bool TryStrToInt(const std::string& text, int& value) {
     const char* begin = text.data();
     const char* end = begin + text.size();
     while (begin < end && (*begin == ' ' || *begin == '\t'))
@@ -15,9 +15,17 @@ int StrToInt(const std::string& text) {
         --end;
     if (begin < end && *begin == '+')
         ++begin;
-    int value = 0;
-    auto [ptr, ec] = std::from_chars(begin, end, value);
+    int parsed = 0;
+    auto [ptr, ec] = std::from_chars(begin, end, parsed);
     if (begin == end || ec != std::errc() || ptr != end)
+        return false;
+    value = parsed;
+    return true;
+}
+
+int StrToInt(const std::string& text) {
+    int value = 0;
+    if (!TryStrToInt(text, value))
         throw EConvertError(Format("'%s' is not a valid integer value", {text}));
     return value;
 }

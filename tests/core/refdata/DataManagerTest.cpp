@@ -140,10 +140,7 @@ TEST_F(DataManagerTest, UndefinedQueryShowsItsClassAndRaises) {
 }
 
 TEST_F(DataManagerTest, QuotesInCodesNeitherBreakNorWidenAStatement) {
-    Exec(0,
-         "INSERT INTO GRIDCELLS_10K (ID_10K, NUTS1, SOILTEXTURECLASS) VALUES ('A', 'NL1', 1), ('B', 'O''B', "
-         "1), "
-         "('C', 'NL2', 1);");
+    Exec(0, GridCellInsert("A", "NL1") + GridCellInsert("B", "O''B") + GridCellInsert("C", "NL2"));
     struct Case {
         std::string region;
         std::vector<std::string> ids;
@@ -168,8 +165,9 @@ TEST_F(DataManagerTest, QuotesInCodesNeitherBreakNorWidenAStatement) {
          "APPLICATION_DATE) VALUES (1, 'NL1', 1, 1, 2004, '2004-05-01'), (2, 'NL1', '2) OR (1=1', 1, 2004, "
          "'2004-05-01');");
     Exec(0,
-         "INSERT INTO CROPS (APPLICATION_CROP_ID, APPLICATION_CROP_NAME) VALUES (1, 'Wheat'), (3, 'Barley'), "
-         "(4, 'O''Neill''s crop');");
+         "INSERT INTO CROPS (APPLICATION_CROP_ID, APPLICATION_CROP_NAME, FOCUS_INTERCEPTION_CROP_ID) VALUES "
+         "(1, "
+         "'Wheat', 1), (3, 'Barley', 1), (4, 'O''Neill''s crop', 1);");
     auto crops = GetDataManager()->Load(TQueryCrops(2003, 2004));
     ASSERT_EQ(crops->GetItems()->GetCount(), 1);
     EXPECT_EQ(Item<TCrop>(crops, 1)->GetName(), "Wheat [1]");

@@ -32,16 +32,38 @@ class LoadingTest : public RefDataFixture {
 };
 
 TEST_F(LoadingTest, GridCellsWithCropAreasAndRegionTotals) {
-    Exec(0,
-         "INSERT INTO GRIDCELLS_10K (ID_10K, TAG, X_MAP, Y_MAP, NUTS0, NUTS1, OC_TOPSOIL_PCT, "
-         "OC_TOPM_SOIL_PCT, "
-         "SOIL_PH, HYDROSOILGROUP, SOILTEXTURECLASS, SLOPE_PCT, TEMP_ANN_C, PRECIP_ANN_mm, TEMP_JUL_C, "
-         "PRECIP_DEC_mm,"
-         " CROP_CALENDAR_REGION_ID, CM_SWHE_HA, CM_MAIZ_HA, CM_VINE_HA) VALUES "
-         "('10kE400N300', ' t;1 ', 400, 300, 'NL', 'NL1', 2.5, 0, 6.5, 2, 8, 1.25, 10.5, 800, 20, 75, 3, "
-         "12.5, 0, "
-         "-1), ('10kE410N300', '', 410, 300, 'NL', 'NL1', 2.5, 1, 6.5, 2, 6, 1.25, 10.5, 800, 20, 75, 3, 1, "
-         "2, 0);");
+    Exec(0, GridCellInsert("10kE400N300", "NL1",
+                           {{"TAG", "' t;1 '"},
+                            {"X_MAP", "400"},
+                            {"Y_MAP", "300"},
+                            {"NUTS0", "'NL'"},
+                            {"OC_TOPSOIL_PCT", "2.5"},
+                            {"OC_TOPM_SOIL_PCT", "0"},
+                            {"SOILTEXTURECLASS", "8"},
+                            {"SLOPE_PCT", "1.25"},
+                            {"TEMP_ANN_C", "10.5"},
+                            {"TEMP_JUL_C", "20"},
+                            {"PRECIP_DEC_mm", "75"},
+                            {"CROP_CALENDAR_REGION_ID", "3"},
+                            {"CM_SWHE_HA", "12.5"},
+                            {"CM_MAIZ_HA", "0"},
+                            {"CM_VINE_HA", "-1"}}) +
+                GridCellInsert("10kE410N300", "NL1",
+                               {{"TAG", "''"},
+                                {"X_MAP", "410"},
+                                {"Y_MAP", "300"},
+                                {"NUTS0", "'NL'"},
+                                {"OC_TOPSOIL_PCT", "2.5"},
+                                {"OC_TOPM_SOIL_PCT", "1"},
+                                {"SOILTEXTURECLASS", "6"},
+                                {"SLOPE_PCT", "1.25"},
+                                {"TEMP_ANN_C", "10.5"},
+                                {"TEMP_JUL_C", "20"},
+                                {"PRECIP_DEC_mm", "75"},
+                                {"CROP_CALENDAR_REGION_ID", "3"},
+                                {"CM_SWHE_HA", "1"},
+                                {"CM_MAIZ_HA", "2"},
+                                {"CM_VINE_HA", "0"}}));
     auto cells = Items<TGridCell>(GetDataManager()->Load(TQueryGridCells(2004, "NL1", "10K")));
     ASSERT_EQ(cells.size(), 2u);
     const auto& a = *cells[0];
@@ -73,10 +95,9 @@ TEST_F(LoadingTest, GridCellsWithCropAreasAndRegionTotals) {
 
 TEST_F(LoadingTest, RegionWithoutOneTotalsRowWarnsOnceAndMarksTotalsMissing) {
     // Totals from a table of our own that lacks the region.
-    Exec(0,
-         "CREATE TABLE TOTALS (NUTS1 TEXT, SumOfCM_SWHE_HA REAL); INSERT INTO TOTALS VALUES ('XX', 1);"
-         "INSERT INTO GRIDCELLS_10K (ID_10K, NUTS1, SOILTEXTURECLASS, CM_SWHE_HA) VALUES ('a', 'NL1', 1, 3),"
-         " ('b', 'NL1', 1, 4);");
+    Exec(0, "CREATE TABLE TOTALS (NUTS1 TEXT, SumOfCM_SWHE_HA REAL); INSERT INTO TOTALS VALUES ('XX', 1);" +
+                GridCellInsert("a", "NL1", {{"CM_SWHE_HA", "3"}}) +
+                GridCellInsert("b", "NL1", {{"CM_SWHE_HA", "4"}}));
     WriteIniValue(dir_.File("Mivo2010.ini"), "AreaGrownInNUTS1", "QueryName", std::string("TOTALS"));
     GetIniComponent().Reload();
     auto cells = Items<TGridCell>(GetDataManager()->Load(TQueryGridCells(2004, "NL1", "10K")));
@@ -222,13 +243,14 @@ TEST_F(LoadingTest, ApplicationsOfThePeriodYears) {
     EXPECT_FALSE(a.GetHasErrors());
     EXPECT_EQ(applications[1]->GetYear(), 2005);
 
+    // A crop id that is no whole number rejects its application, naming column and value; the load
+    // goes on.
     Exec(2, "UPDATE APPLICATIONS SET APPLICATION_CROP_ID = 'seven' WHERE APPLICATION_ID = 2;");
-    EXPECT_THROW_MSG(
-        GetDataManager()->Load(TQueryCompoundApplications(std::make_shared<TTestPeriod>(2004, 2005))),
-        EDataManager,
-        "Problem when reading from the database (DataType: application)\r\rReason: 'seven' is not a valid "
-        "integer "
-        "value");
+    applications = Items<TCompoundApplication>(
+        GetDataManager()->Load(TQueryCompoundApplications(std::make_shared<TTestPeriod>(2004, 2005))));
+    ASSERT_EQ(applications.size(), 2u);
+    EXPECT_FALSE(applications[0]->GetHasErrors());
+    EXPECT_EQ(applications[1]->GetErrorText(), "\"APPLICATION_CROP_ID ('seven' is not a whole number)\"");
 }
 
 TEST_F(LoadingTest, ParametersLoadSaveAndDefaults) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -64,5 +65,10 @@ class RefDataFixture : public ::testing::Test {
 
 /// The repository's data folder (schema and shipped ini).
 std::filesystem::path RepoDataFolder();
+
+/// An INSERT of one grid cell with every value a cell requires (plausible soil and climate) and the
+/// given columns (SQL literals) in place of those defaults or in addition to them.
+std::string GridCellInsert(const std::string& id, const std::string& nuts1,
+                           std::map<std::string, std::string> values = {});
 
 }  // namespace mivo::test

@@ -4,6 +4,7 @@
 #include "common/IniComponent.h"
 #include "core/framework/IntfList.h"
 #include "core/refdata/DatabaseComponent.h"
+#include "core/refdata/RowReader.h"
 #include "core/refdata/entities/ApplicationMethod.h"
 
 namespace mivo {
@@ -11,11 +12,12 @@ namespace mivo {
 Ref<IPersistentIntfCollection> TDataManagerApplicationMethods::Load(const TQueryObject&) {
     auto items = std::make_shared<TIntfList>();
     Reading("application methods", [&] {
-        auto query = OpenQuery(
-            dbMivo, Format(" SELECT * FROM [%s];", {GetIniComponent().QueryName("ApplicationMethods")}));
-        ForEachRecord(*query, "application methods", [&](TDbQuery& q) {
-            items->Add(std::make_shared<TApplicationMethod>(q.FieldText("METHOD_OF_APPLICATION"),
-                                                            q.FieldText("DESCRIPTION")));
+        const auto table = GetIniComponent().QueryName("ApplicationMethods");
+        auto query = OpenQuery(dbMivo, Format(" SELECT * FROM [%s];", {table}));
+        const TRowReader q(query->Fields(), "ApplicationMethods", table);
+        ForEachRecord(*query, "application methods", [&](TDbQuery&) {
+            items->Add(
+                std::make_shared<TApplicationMethod>(q.Text("METHOD_OF_APPLICATION"), q.Text("DESCRIPTION")));
         });
         query->Close();
     });

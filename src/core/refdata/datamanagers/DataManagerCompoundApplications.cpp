@@ -1,13 +1,89 @@
 #include "core/refdata/datamanagers/DataManagerCompoundApplications.h"
 
+#include <algorithm>
+
 #include "common/DateTime.h"
 #include "common/Format.h"
 #include "common/IniComponent.h"
 #include "core/framework/IntfList.h"
 #include "core/refdata/DatabaseComponent.h"
+#include "core/refdata/RowReader.h"
 #include "core/refdata/entities/CompoundApplication.h"
 
 namespace mivo {
+
+namespace {
+
+/// The application columns, resolved once per load so that rows are read by position.
+struct TApplicationColumns {
+    explicit TApplicationColumns(const TRowReader& row)
+        : Id(row.Field("APPLICATION_ID")),
+          Tag(row.Field("APPLICATION_TAG")),
+          Region(row.Field("REGION_NUTS1_ID")),
+          Crop(row.Field("APPLICATION_CROP_ID")),
+          Compound(row.Field("COMPOUND_ID")),
+          Method(row.Field("METHOD_OF_APPLICATION")),
+          Formulation(row.Field("FORMULATION")),
+          Year(row.Field("YEAR")),
+          Date(row.Field("APPLICATION_DATE")),
+          Rate(row.Field("APPLICATION_RATE_kgai_ha")),
+          Area(row.Field("AREA_TREATED_ha")),
+          Events(row.Field("NR_OF_APPLICATION_EVENTS")),
+          Interval(row.Field("APPLICATION_INTERVAL_d")),
+          Buffer(row.Field("BUFFER_WIDTH_m")),
+          Margin(row.Field("FIELD_MARGIN_WIDTH_m")),
+          Mitigation(row.Field("MITIGATION_FACTOR")),
+          Flowering(row.Field("FLOWERING_WEEDS_IN_CROP")) {}
+
+    TField Id, Tag, Region, Crop, Compound, Method, Formulation, Year, Date, Rate, Area, Events, Interval,
+        Buffer, Margin, Mitigation, Flowering;
+};
+
+/// Reads one application row. The identifier must be a whole number (it names the application in
+/// every message, so a row without one ends the load); every other value the rules do not allow
+/// becomes an error entry that rejects the application, naming the column and the value.
+TCompoundApplicationRecord ReadApplication(const TRowReader& row, const TApplicationColumns& c) {
+    TCompoundApplicationRecord r;
+    r.ApplicationID = IdentifierText(row.Read(c.Id));
+    auto value = [&](const TField& field) {
+        // Ranges are the application's own checks, which report in their documented words.
+        auto judgement = row.Judge(field, false);
+        if (!judgement.Ok)
+            r.ReadErrors.emplace_back(field.Column, Format("%s (%s)", {field.Column, judgement.Problem}));
+        return judgement;
+    };
+    r.ApplicationTag = value(c.Tag).Text;
+    r.RegionId = value(c.Region).Text;
+    r.CropID = IdentifierText(value(c.Crop));
+    r.CompoundID = IdentifierText(value(c.Compound));
+    r.MethodOfApplication = value(c.Method).Text;
+    r.Formulation = value(c.Formulation).Text;
+    r.Year = static_cast<int>(value(c.Year).Whole);
+    if (auto date = value(c.Date); date.Ok) {
+        const auto parts = DecodeDateTime(date.Number);
+        r.DateYear = parts.Year;
+        r.DateMonth = parts.Month;
+        r.DateDay = parts.Day;
+    }
+    r.ApplicationRate_kgai_ha = value(c.Rate).Number;
+    r.AreaTreated_ha = value(c.Area).Number;
+    // Counts beyond the int range are out of every limit; they must not wrap into one.
+    auto whole = [](const TJudgement& j) {
+        return static_cast<int>(std::clamp<std::int64_t>(j.Whole, -2147483647, 2147483647));
+    };
+    r.NrOfApplicationEvents = whole(value(c.Events));
+    const auto interval = value(c.Interval);
+    r.ApplicationInterval_d = whole(interval);
+    if (interval.IsNull && r.NrOfApplicationEvents > 1)
+        r.ReadErrors.emplace_back(c.Interval.Column, c.Interval.Column + " (no value)");
+    r.BufferWidth_m = value(c.Buffer).Number;
+    r.FieldMarginWidth_m = value(c.Margin).Number;
+    r.MitigationFactor = value(c.Mitigation).Number;
+    r.FloweringWeedsInCrop = value(c.Flowering).Number != 0;
+    return r;
+}
+
+}  // namespace
 
 Ref<IPersistentIntfCollection> TDataManagerCompoundApplications::Load(const TQueryObject& query) {
     const auto& periodQuery = dynamic_cast<const TQueryPeriodBased&>(query);
@@ -16,34 +92,31 @@ Ref<IPersistentIntfCollection> TDataManagerCompoundApplications::Load(const TQue
         const auto& period = periodQuery.GetPeriod();
         if (!period)
             throw EMivoError(Format("Object: %s is not assigned or has no valid value.", {"Period"}));
+        const auto table = GetIniComponent().QueryName("Applications");
+        const int startYear = period->GetStartYear(), endYear = period->GetEndYear();
         auto q = OpenQuery(dbUsage, Format(" SELECT * FROM [%s] WHERE ( YEAR BETWEEN %d AND %d );",
-                                           {GetIniComponent().QueryName("Applications"),
-                                            period->GetStartYear(), period->GetEndYear()}));
-        ForEachRecord(*q, "application", [&](TDbQuery& row) {
-            TCompoundApplicationRecord r;
-            r.ApplicationID = row.FieldText("APPLICATION_ID");
-            r.ApplicationTag = row.FieldText("APPLICATION_TAG");
-            r.RegionId = row.FieldText("REGION_NUTS1_ID");
-            r.CropID = row.FieldText("APPLICATION_CROP_ID");
-            r.CompoundID = row.FieldText("COMPOUND_ID");
-            r.MethodOfApplication = row.FieldText("METHOD_OF_APPLICATION");
-            r.Formulation = row.FieldText("FORMULATION");
-            r.Year = row.FieldInt("YEAR");
-            const auto date = DecodeDateTime(row.FieldDate("APPLICATION_DATE"));
-            r.DateYear = date.Year;
-            r.DateMonth = date.Month;
-            r.DateDay = date.Day;
-            r.ApplicationRate_kgai_ha = row.FieldDouble("APPLICATION_RATE_kgai_ha");
-            r.AreaTreated_ha = row.FieldDouble("AREA_TREATED_ha");
-            r.NrOfApplicationEvents = row.FieldInt("NR_OF_APPLICATION_EVENTS");
-            r.ApplicationInterval_d = row.FieldInt("APPLICATION_INTERVAL_d");
-            r.BufferWidth_m = row.FieldDouble("BUFFER_WIDTH_m");
-            r.FieldMarginWidth_m = row.FieldDouble("FIELD_MARGIN_WIDTH_m");
-            r.MitigationFactor = row.FieldDouble("MITIGATION_FACTOR");
-            r.FloweringWeedsInCrop = row.FieldBool("FLOWERING_WEEDS_IN_CROP");
-            items->Add(std::make_shared<TCompoundApplication>(r));
+                                           {table, startYear, endYear}));
+        const TRowReader reader(q->Fields(), "Applications", table);
+        const TApplicationColumns columns(reader);
+        ForEachRecord(*q, "application", [&](TDbQuery&) {
+            items->Add(std::make_shared<TCompoundApplication>(ReadApplication(reader, columns)));
         });
         q->Close();
+
+        // Rows whose YEAR is NULL or a text (numbers sort before texts) fall outside every period's
+        // statement; they are read after it, so that they are rejected with their reason instead of
+        // vanishing unseen. A text that is a year (" 2004 ") counts for its own year only.
+        auto odd =
+            OpenQuery(dbUsage, Format(" SELECT * FROM [%s] WHERE YEAR IS NULL OR YEAR >= '';", {table}));
+        const TRowReader oddReader(odd->Fields(), "Applications", table);
+        const TApplicationColumns oddColumns(oddReader);
+        while (!odd->Eof()) {
+            const auto year = oddReader.Judge(oddColumns.Year, false);
+            if (!year.Ok || year.IsNull || (year.Whole >= startYear && year.Whole <= endYear))
+                items->Add(std::make_shared<TCompoundApplication>(ReadApplication(oddReader, oddColumns)));
+            odd->Next();
+        }
+        odd->Close();
     });
     return NewCollection(items);
 }

@@ -8,6 +8,7 @@
 #include "common/TextUtils.h"
 #include "core/framework/IntfList.h"
 #include "core/refdata/DatabaseComponent.h"
+#include "core/refdata/RowReader.h"
 
 namespace mivo {
 
@@ -19,22 +20,20 @@ bool IsMissing(double value) {
     return std::fabs(value - kMissing) < 0.0001;
 }
 
-double FloatValue(SqliteStatement& row, int index) {
-    if (row.IsNull(index))
+/// A property value judged by its rule: a gap (NULL, -9999 or -999999) gives -9999; a value that is
+/// no number ends the load with a message naming the compound and the column.
+double FloatValue(const TRowReader& row, const TField& field) {
+    const auto value = row.Read(field);
+    if (value.IsNull || IsMissing(value.Number) || std::fabs(value.Number - -999999.0) < 0.0001)
         return kMissing;
-    const double value = row.GetDouble(index);
-    if (IsMissing(value) || std::fabs(value - -999999.0) < 0.0001)
-        return kMissing;
-    return value;
+    return value.Number;
 }
 
-int IntegerValue(SqliteStatement& row, int index) {
-    if (row.IsNull(index))
+int IntegerValue(const TRowReader& row, const TField& field) {
+    const auto value = row.Read(field);
+    if (value.IsNull || value.Whole == -9999 || value.Whole == -999999)
         return -9999;
-    const auto value = row.GetInt64(index);
-    if (value == -9999 || value == -999999)
-        return -9999;
-    return static_cast<int>(value);
+    return static_cast<int>(value.Whole);
 }
 
 std::string TextValue(SqliteStatement& row, int index) {
@@ -48,7 +47,9 @@ std::string TextValue(SqliteStatement& row, int index) {
 
 enum class ColumnKind { Integer, Float, Other };
 
-/// How the compound database declares a column: whole numbers, floating-point numbers or other.
+/// How the compound database declares a column: whole numbers, floating-point numbers or other. A
+/// column of a view or a copied table may declare nothing; a property column is recognised by its
+/// name then (KindOfColumn).
 ColumnKind KindOfDeclaredType(const std::string& declared) {
     const auto type = UpperCase(declared);
     if (type.find("INT") != std::string::npos)
@@ -57,6 +58,16 @@ ColumnKind KindOfDeclaredType(const std::string& declared) {
         if (type.find(floating) != std::string::npos)
             return ColumnKind::Float;
     return ColumnKind::Other;
+}
+
+/// A column named after a property holds that property's numbers whatever its declared type; any
+/// other column counts by its declared type (an unknown numeric column then draws the warning of
+/// SetPropertyValue).
+ColumnKind KindOfColumn(const std::string& name, const std::string& declared) {
+    TCompoundProperty property;
+    if (FindCompoundProperty(name, property))
+        return IsIntegerCompoundProperty(property) ? ColumnKind::Integer : ColumnKind::Float;
+    return KindOfDeclaredType(declared);
 }
 
 /// The properties that are filled by averages, in the order the entries are made.
@@ -123,9 +134,15 @@ Ref<IPersistentIntfCollection> TDataManagerCompounds::Load(const TQueryObject&) 
     std::vector<Ref<TCompound>> reference;
     const auto& ini = GetIniComponent();
     Reading("compounds", [&] {
-        auto q = OpenQuery(dbUsage, Format(" SELECT * FROM [%s];", {ini.QueryName("CompoundsInUse")}));
+        const auto inUseTable = ini.QueryName("CompoundsInUse");
+        auto q = OpenQuery(dbUsage, Format(" SELECT * FROM [%s];", {inUseTable}));
+        // A compound id that is no whole number names no compound: the applications that record it
+        // are rejected for it, so it is left out here.
+        const TRowReader inUseRow(q->Fields(), "CompoundsInUse", inUseTable);
+        const auto id = inUseRow.Field("COMPOUND_ID");
         ForEachRecord(*q, "compounds", [&](TDbQuery& row) {
-            inUse.push_back(std::make_shared<TCompound>(row.FieldText("COMPOUND_ID")));
+            if (const auto value = inUseRow.Judge(id); value.Ok && !value.IsNull)
+                inUse.push_back(std::make_shared<TCompound>(row.FieldText("COMPOUND_ID")));
         });
         q->Close();
         auto r = OpenQuery(dbCompound,
@@ -155,10 +172,14 @@ void TDataManagerCompounds::FillCompoundProperties(const std::vector<Ref<TCompou
 
         auto q = OpenQuery(dbCompound, Format(" SELECT * FROM %s;", {table}));
         auto& row = q->Fields();
+        const TRowReader reader(row, "CompoundProperties", table);
         const int idColumn = row.ColumnIndex("COMPOUND_ID");
         std::vector<ColumnKind> kinds;
-        for (int i = 0; i < row.ColumnCount(); ++i)
-            kinds.push_back(KindOfDeclaredType(row.ColumnDeclaredType(i)));
+        std::vector<TField> fields;
+        for (int i = 0; i < row.ColumnCount(); ++i) {
+            kinds.push_back(KindOfColumn(row.ColumnName(i), row.ColumnDeclaredType(i)));
+            fields.push_back(reader.FieldAt(i));
+        }
 
         ForEachRecord(*q, label, [&](TDbQuery&) {
             auto found = byId.find(UpperCase(row.GetText(idColumn)));
@@ -178,10 +199,13 @@ void TDataManagerCompounds::FillCompoundProperties(const std::vector<Ref<TCompou
                 } else if (SameText(column, "CHEMICAL_USE")) {
                     if (compound.GetChemicalUse() == "-9999")
                         compound.SetChemicalUse(CleanText(TextValue(row, i)));
+                } else if (!fields[i].Rule && kinds[i] != ColumnKind::Other) {
+                    // Not a property: SetPropertyValue warns about the name and changes nothing.
+                    compound.SetPropertyValue(column, 0.0);
                 } else if (kinds[i] == ColumnKind::Integer) {
-                    compound.SetPropertyValue(column, IntegerValue(row, i));
+                    compound.SetPropertyValue(column, IntegerValue(reader, fields[i]));
                 } else if (kinds[i] == ColumnKind::Float) {
-                    compound.SetPropertyValue(column, FloatValue(row, i));
+                    compound.SetPropertyValue(column, FloatValue(reader, fields[i]));
                 }
             }
         });

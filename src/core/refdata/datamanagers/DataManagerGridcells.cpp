@@ -9,6 +9,7 @@
 #include "common/TextUtils.h"
 #include "core/framework/IntfList.h"
 #include "core/refdata/DatabaseComponent.h"
+#include "core/refdata/RowReader.h"
 #include "core/refdata/entities/GridCell.h"
 
 namespace mivo {
@@ -20,7 +21,7 @@ const char* const kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
 
 /// A crop column of the grid-cell table: its position and the crop code in its name.
 struct CropColumn {
-    int index;
+    TField field;
     std::string cropCode;
     std::string totalsColumn;  // "SumOfCM_<code>_HA"
 };
@@ -42,13 +43,15 @@ RegionTotals ReadTotals(const std::string& table, const std::string& nuts1) {
     const auto sql = Format(" SELECT * FROM [%s] WHERE ( NUTS1 = %s );", {table, SqlQuote(nuts1)});
     auto query = GetDatabaseComponent().CreateQuery(dbMivo, sql);
     query->Open();
+    const TRowReader reader(query->Fields(), "AreaGrownInNUTS1", table);
     RegionTotals totals;
     int rows = 0;
     while (!query->Eof()) {
         if (rows == 0) {
-            auto& fields = query->Fields();
-            for (int i = 0; i < fields.ColumnCount(); ++i)
-                totals.byUpperColumn[UpperCase(fields.ColumnName(i))] = fields.GetDouble(i);
+            // Only the crop totals are numbers; a region without a crop sums to NULL, which is none.
+            for (int i = 0; i < reader.Row().ColumnCount(); ++i)
+                if (auto field = reader.FieldAt(i); field.Rule && field.Rule->Kind == TValueKind::Real)
+                    totals.byUpperColumn[UpperCase(field.Column)] = reader.Real(field);
         }
         ++rows;
         query->Next();
@@ -76,21 +79,22 @@ Ref<IPersistentIntfCollection> TDataManagerGridcells::Load(const TQueryObject& q
         auto cells =
             OpenQuery(dbMivo, Format(" SELECT * FROM [%s] WHERE ( NUTS1 = %s );",
                                      {ini.QueryName("GridCells_10k"), SqlQuote(gridQuery.GetRegionCode())}));
-        auto& f = cells->Fields();
+        const TRowReader reader(cells->Fields(), "GridCells_10k", ini.QueryName("GridCells_10k"));
+        const auto& f = reader.Row();
 
-        // Column positions are resolved once; rows are then read by index.
-        const int cId = f.ColumnIndex("ID_10K"), cTag = f.ColumnIndex("TAG"), cX = f.ColumnIndex("X_MAP"),
-                  cY = f.ColumnIndex("Y_MAP"), cNuts0 = f.ColumnIndex("NUTS0"),
-                  cNuts1 = f.ColumnIndex("NUTS1"), cOcTop = f.ColumnIndex("OC_TOPSOIL_PCT"),
-                  cOcTopm = f.ColumnIndex("OC_TOPM_SOIL_PCT"), cPh = f.ColumnIndex("SOIL_PH"),
-                  cHydro = f.ColumnIndex("HYDROSOILGROUP"), cTexture = f.ColumnIndex("SOILTEXTURECLASS"),
-                  cSlope = f.ColumnIndex("SLOPE_PCT"), cTempAnn = f.ColumnIndex("TEMP_ANN_C"),
-                  cPrecipAnn = f.ColumnIndex("PRECIP_ANN_mm"),
-                  cCalendar = f.ColumnIndex("CROP_CALENDAR_REGION_ID");
-        int cTemp[12], cPrecip[12];
+        // Columns are resolved once; rows are then read by position, each value by its rule.
+        const TField cId = reader.Field("ID_10K"), cTag = reader.Field("TAG"), cX = reader.Field("X_MAP"),
+                     cY = reader.Field("Y_MAP"), cNuts0 = reader.Field("NUTS0"),
+                     cNuts1 = reader.Field("NUTS1"), cOcTop = reader.Field("OC_TOPSOIL_PCT"),
+                     cOcTopm = reader.Field("OC_TOPM_SOIL_PCT"), cPh = reader.Field("SOIL_PH"),
+                     cHydro = reader.Field("HYDROSOILGROUP"), cTexture = reader.Field("SOILTEXTURECLASS"),
+                     cSlope = reader.Field("SLOPE_PCT"), cTempAnn = reader.Field("TEMP_ANN_C"),
+                     cPrecipAnn = reader.Field("PRECIP_ANN_mm"),
+                     cCalendar = reader.Field("CROP_CALENDAR_REGION_ID");
+        std::vector<TField> cTemp, cPrecip;
         for (int m = 0; m < 12; ++m) {
-            cTemp[m] = f.ColumnIndex(Format("TEMP_%s_C", {kMonths[m]}));
-            cPrecip[m] = f.ColumnIndex(Format("PRECIP_%s_mm", {kMonths[m]}));
+            cTemp.push_back(reader.Field(Format("TEMP_%s_C", {kMonths[m]})));
+            cPrecip.push_back(reader.Field(Format("PRECIP_%s_mm", {kMonths[m]})));
         }
         std::vector<CropColumn> cropColumns;
         for (int i = 1; i < f.ColumnCount(); ++i) {
@@ -100,35 +104,34 @@ Ref<IPersistentIntfCollection> TDataManagerGridcells::Load(const TQueryObject& q
             auto code = name.substr(3);
             if (auto ha = code.find("_HA"); ha != std::string::npos)
                 code.erase(ha, 3);
-            cropColumns.push_back({i, code, Format("SumOfCM_%s_HA", {code})});
+            cropColumns.push_back({reader.FieldAt(i), code, Format("SumOfCM_%s_HA", {code})});
         }
 
         RegionTotals totals;
         std::string previousNuts1;
         bool first = true;
-        ForEachRecord(*cells, "gridcells", [&](TDbQuery& q) {
-            auto& row = q.Fields();
-            auto cell = std::make_shared<TGridCell>(row.GetText(cId));
-            cell->SetTag(CleanText(row.GetText(cTag)));
-            cell->SetXMap(row.GetInt(cX));
-            cell->SetYMap(row.GetInt(cY));
-            cell->SetNuts0(row.GetText(cNuts0));
-            cell->SetNuts1(row.GetText(cNuts1));
-            cell->SetOcTopsoilPct(row.GetDouble(cOcTop));
-            cell->SetOcTopmSoilPct(row.GetDouble(cOcTopm));
-            cell->SetSoilPh(row.GetDouble(cPh));
-            cell->SetHydroSoilGroup(row.GetInt(cHydro));
-            cell->SetSoilTextureClass(row.GetInt(cTexture));
-            cell->SetSlopePct(row.GetDouble(cSlope));
+        ForEachRecord(*cells, "gridcells", [&](TDbQuery&) {
+            auto cell = std::make_shared<TGridCell>(reader.Text(cId));
+            cell->SetTag(CleanText(reader.Text(cTag)));
+            cell->SetXMap(reader.Int(cX));
+            cell->SetYMap(reader.Int(cY));
+            cell->SetNuts0(reader.Text(cNuts0));
+            cell->SetNuts1(reader.Text(cNuts1));
+            cell->SetOcTopsoilPct(reader.Real(cOcTop));
+            cell->SetOcTopmSoilPct(reader.Real(cOcTopm));
+            cell->SetSoilPh(reader.Real(cPh));
+            cell->SetHydroSoilGroup(reader.Int(cHydro));
+            cell->SetSoilTextureClass(reader.Int(cTexture));
+            cell->SetSlopePct(reader.Real(cSlope));
             cell->SetSoilTextureFactor(SoilTextureFactorOfClass(cell->GetSoilTextureClass()));
             cell->SetSoilDensity(SoilDensityFromOc(cell->GetOcTopmSoilPct()));
-            cell->SetTempAnn(row.GetDouble(cTempAnn));
+            cell->SetTempAnn(reader.Real(cTempAnn));
             for (int m = 0; m < 12; ++m)
-                cell->SetTempMonth(m + 1, row.GetDouble(cTemp[m]));
-            cell->SetPrecipAnn(row.GetDouble(cPrecipAnn));
+                cell->SetTempMonth(m + 1, reader.Real(cTemp[m]));
+            cell->SetPrecipAnn(reader.Real(cPrecipAnn));
             for (int m = 0; m < 12; ++m)
-                cell->SetPrecipMonth(m + 1, row.GetDouble(cPrecip[m]));
-            cell->SetCropCalendarRegionId(row.GetInt(cCalendar));
+                cell->SetPrecipMonth(m + 1, reader.Real(cPrecip[m]));
+            cell->SetCropCalendarRegionId(reader.Int(cCalendar));
 
             const auto nuts1 = cell->GetNuts1();
             if (first || nuts1 != previousNuts1) {
@@ -137,7 +140,7 @@ Ref<IPersistentIntfCollection> TDataManagerGridcells::Load(const TQueryObject& q
                 first = false;
             }
             for (const auto& column : cropColumns) {
-                const double area = row.GetDouble(column.index);
+                const double area = reader.Real(column.field);
                 if (!(area > 0))
                     continue;
                 const double total = totals.available ? totals.Get(column.totalsColumn) : -9999.0;

@@ -5,6 +5,7 @@
 #include "common/IniComponent.h"
 #include "core/framework/IntfList.h"
 #include "core/refdata/DatabaseComponent.h"
+#include "core/refdata/RowReader.h"
 #include "core/refdata/entities/Parameter.h"
 #include "core/refdata/entities/ParametersCollection.h"
 
@@ -21,25 +22,26 @@ Ref<IPersistentIntfCollection> TDataManagerParameters::LoadDefault(const TQueryO
 Ref<IPersistentIntfCollection> TDataManagerParameters::LoadRows(bool defaults) {
     auto items = std::make_shared<TIntfList>();
     Reading("parameters", [&] {
-        auto query =
-            OpenQuery(dbMivo, Format(" SELECT * FROM [%s];", {GetIniComponent().QueryName("Parameters")}));
+        const auto table = GetIniComponent().QueryName("Parameters");
+        auto query = OpenQuery(dbMivo, Format(" SELECT * FROM [%s];", {table}));
         const bool hasDefault = defaults && query->Fields().FindColumn("DEFAULT_VALUE") >= 0;
-        ForEachRecord(*query, "parameters", [&](TDbQuery& q) {
-            auto name = q.FieldText("PARAMETER_NAME");
+        const TRowReader q(query->Fields(), "Parameters", table);
+        ForEachRecord(*query, "parameters", [&](TDbQuery&) {
+            auto name = q.Text("PARAMETER_NAME");
             double value = 0;
             if (!defaults) {
-                value = q.FieldDouble("PARAMETER_VALUE");
-            } else if (hasDefault && !q.FieldIsNull("DEFAULT_VALUE")) {
-                value = q.FieldDouble("DEFAULT_VALUE");
+                value = q.Real("PARAMETER_VALUE");
+            } else if (hasDefault && !q.Read("DEFAULT_VALUE").IsNull) {
+                value = q.Real("DEFAULT_VALUE");
             } else {
                 // No shipped default for this parameter: offer the value in use, so that saving the
                 // "defaults" never wipes a value.
-                value = q.FieldDouble("PARAMETER_VALUE");
+                value = q.Real("PARAMETER_VALUE");
             }
-            auto unit = q.FieldText("PARAMETER_UNIT");
-            auto workpackage = q.FieldText("WORKPACKAGE");
-            auto definition = q.FieldText("DEFINITION");
-            auto id = q.FieldText("PARAMETER_ID");
+            auto unit = q.Text("PARAMETER_UNIT");
+            auto workpackage = q.Text("WORKPACKAGE");
+            auto definition = q.Text("DEFINITION");
+            auto id = q.Text("PARAMETER_ID");
             items->Add(std::make_shared<TParameter>(id, name, value, unit, workpackage, definition));
         });
         query->Close();

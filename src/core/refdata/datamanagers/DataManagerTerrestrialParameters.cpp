@@ -3,6 +3,7 @@
 #include "common/IniComponent.h"
 #include "core/framework/IntfList.h"
 #include "core/refdata/DatabaseComponent.h"
+#include "core/refdata/RowReader.h"
 #include "core/refdata/entities/TerrestrialParameter.h"
 
 namespace mivo {
@@ -10,67 +11,73 @@ namespace mivo {
 Ref<IPersistentIntfCollection> TDataManagerTerrestrialParameters::Load(const TQueryObject&) {
     auto items = std::make_shared<TIntfList>();
     Reading("terrestrial parameters", [&] {
-        auto query = OpenQuery(dbMivo, " SELECT * FROM " + GetIniComponent().QueryName("Ter_Parameters"));
-        ForEachRecord(*query, "terrestrial parameters", [&](TDbQuery& q) {
-            auto p = std::make_shared<TTerrestrialParameter>(q.FieldText("ID"), q.FieldText("NAME"));
-            p->SetMethodOfApplication(q.FieldText("Method_of_Application"));
-            p->SetTreatedCropScenario(q.FieldInt("Treated_Crop_Scenario"));
-            p->SetNumberOfSpecies(q.FieldInt("Number_of_Species"));
-            p->SetSpeciesNr(q.FieldInt("Species_Nr"));
-            p->SetSpecGroupDEE(q.FieldInt("Spec_Group_DEE"));
-            p->SetSpecGroupAE(q.FieldInt("Spec_Group_AE"));
-            p->SetFoodItemsNr(q.FieldInt("Food_Items_Nr"));
-            p->SetPercDrySoil(q.FieldInt("Perc_Dry_Soil"));
-            p->SetSpeciesBW_g(q.FieldDouble("Species_BW_g"));
-            p->SetFoodItemID1(q.FieldInt("Food_Item_ID1"));
-            p->SetFoodItemID2(q.FieldInt("Food_Item_ID2"));
-            p->SetFoodItemID3(q.FieldInt("Food_Item_ID3"));
-            p->SetTaxonomicGroupName(q.FieldText("TaxonomicGroup_Name"));
-            p->SetLog_a(q.FieldDouble("Log_a"));
-            p->Setb(q.FieldDouble("b"));
-            p->SetFoodItemName1(q.FieldText("FoodItemName1"));
-            p->SetFoodEnergy1(q.FieldDouble("FoodEnergy1"));
-            p->SetFoodMoistureContent1(q.FieldDouble("FoodMoistureContent1"));
-            p->SetFoodItemName2(q.FieldText("FoodItemName2"));
-            p->SetFoodEnergy2(q.FieldDouble("FoodEnergy2"));
-            p->SetFoodMoistureContent2(q.FieldDouble("FoodMoistureContent2"));
-            p->SetFoodItemName3(q.FieldText("FoodItemName3"));
-            p->SetFoodEnergy3(q.FieldDouble("FoodEnergy3"));
-            p->SetFoodMoistureContent3(q.FieldDouble("FoodMoistureContent3"));
+        const auto table = GetIniComponent().QueryName("Ter_Parameters");
+        auto query = OpenQuery(dbMivo, " SELECT * FROM " + table);
+        const TRowReader q(query->Fields(), "Ter_Parameters", table);
+        ForEachRecord(*query, "terrestrial parameters", [&](TDbQuery&) {
+            auto p = std::make_shared<TTerrestrialParameter>(q.Text("ID"), q.Text("NAME"));
+            p->SetMethodOfApplication(q.Text("Method_of_Application"));
+            p->SetTreatedCropScenario(q.Int("Treated_Crop_Scenario"));
+            p->SetNumberOfSpecies(q.Int("Number_of_Species"));
+            p->SetSpeciesNr(q.Int("Species_Nr"));
+            p->SetSpecGroupDEE(q.Int("Spec_Group_DEE"));
+            p->SetSpecGroupAE(q.Int("Spec_Group_AE"));
+            p->SetFoodItemsNr(q.Int("Food_Items_Nr"));
+            p->SetPercDrySoil(q.Int("Perc_Dry_Soil"));
+            p->SetSpeciesBW_g(q.Real("Species_BW_g"));
+            p->SetFoodItemID1(q.Int("Food_Item_ID1"));
+            p->SetFoodItemID2(q.Int("Food_Item_ID2"));
+            p->SetFoodItemID3(q.Int("Food_Item_ID3"));
+            p->SetTaxonomicGroupName(q.Text("TaxonomicGroup_Name"));
+            p->SetLog_a(q.Real("Log_a"));
+            p->Setb(q.Real("b"));
+            p->SetFoodItemName1(q.Text("FoodItemName1"));
+            p->SetFoodEnergy1(q.Real("FoodEnergy1"));
+            p->SetFoodMoistureContent1(q.Real("FoodMoistureContent1"));
+            p->SetFoodItemName2(q.Text("FoodItemName2"));
+            p->SetFoodEnergy2(q.Real("FoodEnergy2"));
+            p->SetFoodMoistureContent2(q.Real("FoodMoistureContent2"));
+            p->SetFoodItemName3(q.Text("FoodItemName3"));
+            p->SetFoodEnergy3(q.Real("FoodEnergy3"));
+            p->SetFoodMoistureContent3(q.Real("FoodMoistureContent3"));
             items->Add(p);
         });
         query->Close();
 
         // The assimilation tables are program-wide; rows beyond the entries are ignored and entries
         // beyond the rows keep what they held.
-        auto birds = OpenQuery(dbMivo, " SELECT * FROM sel_TER_Birds_ASS");
+        auto birdsQuery = OpenQuery(dbMivo, " SELECT * FROM sel_TER_Birds_ASS");
+        const TRowReader birdRow(birdsQuery->Fields(), "TER_Birds_ASS", "sel_TER_Birds_ASS");
+        auto* birds = birdsQuery.get();
         for (auto& entry : BirdAssimilationEff()) {
             if (birds->Eof())
                 break;
-            entry.ID = birds->FieldInt("ID");
-            entry.NAME = birds->FieldText("NAME");
-            entry.ANIMALPREY = birds->FieldInt("ANIMALPREY");
-            entry.FRUITS = birds->FieldInt("FRUITS");
-            entry.HERBAGE = birds->FieldInt("HERBAGE");
-            entry.SEEDS = birds->FieldInt("SEEDS");
+            entry.ID = birdRow.Int("ID");
+            entry.NAME = birdRow.Text("NAME");
+            entry.ANIMALPREY = birdRow.Int("ANIMALPREY");
+            entry.FRUITS = birdRow.Int("FRUITS");
+            entry.HERBAGE = birdRow.Int("HERBAGE");
+            entry.SEEDS = birdRow.Int("SEEDS");
             birds->Next();
         }
         birds->Close();
-        auto mammals = OpenQuery(dbMivo, " SELECT * FROM sel_TER_ANIMALS_ASS");
+        auto mammalsQuery = OpenQuery(dbMivo, " SELECT * FROM sel_TER_ANIMALS_ASS");
+        const TRowReader mammalRow(mammalsQuery->Fields(), "TER_ANIMALS_ASS", "sel_TER_ANIMALS_ASS");
+        auto* mammals = mammalsQuery.get();
         for (auto& entry : MammalsAssimilationEff()) {
             if (mammals->Eof())
                 break;
-            entry.ID = mammals->FieldInt("ID");
-            entry.NAME = mammals->FieldText("NAME");
-            entry.Vertebrates = mammals->FieldInt("Vertebrates");
-            entry.Insects = mammals->FieldInt("Insects");
-            entry.Nuts = mammals->FieldInt("Nuts");
-            entry.Seeds = mammals->FieldInt("Seeds");
-            entry.Grasses = mammals->FieldInt("Grasses");
-            entry.Mixed_vegetation = mammals->FieldInt("Mixed_vegetation");
-            entry.Crops_Forbs = mammals->FieldInt("Crops_Forbs");
-            entry.Tree_browse = mammals->FieldInt("Tree_browse");
-            entry.Hay = mammals->FieldInt("Hay");
+            entry.ID = mammalRow.Int("ID");
+            entry.NAME = mammalRow.Text("NAME");
+            entry.Vertebrates = mammalRow.Int("Vertebrates");
+            entry.Insects = mammalRow.Int("Insects");
+            entry.Nuts = mammalRow.Int("Nuts");
+            entry.Seeds = mammalRow.Int("Seeds");
+            entry.Grasses = mammalRow.Int("Grasses");
+            entry.Mixed_vegetation = mammalRow.Int("Mixed_vegetation");
+            entry.Crops_Forbs = mammalRow.Int("Crops_Forbs");
+            entry.Tree_browse = mammalRow.Int("Tree_browse");
+            entry.Hay = mammalRow.Int("Hay");
             mammals->Next();
         }
         mammals->Close();

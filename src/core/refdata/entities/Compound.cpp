@@ -85,9 +85,17 @@ double TCompound::GetKomAtPh(double pH) const {
         return -9999.0;
     if (acid < base)
         return -9999.0;
+    // Without pKa, molar mass or the soil's pH the share of the two forms is unknown: the sorption
+    // is then missing like that of a compound without Kom values (never a NaN from -9999 exponents).
     const double molMass = values_[cpMolMass_g_mol];
-    const double f = std::pow(10.0, pH - values_[cppKa__]) * (molMass - 1.0) / molMass;
-    return static_cast<float>((acid + base * f) / (1.0 + f));
+    const double pKa = values_[cppKa__];
+    if (pKa == -9999.0 || molMass == -9999.0 || pH == -9999.0 || !(molMass > 0))
+        return -9999.0;
+    const double f = std::pow(10.0, pH - pKa) * (molMass - 1.0) / molMass;
+    const double kom = (acid + base * f) / (1.0 + f);
+    if (!std::isfinite(kom))
+        return -9999.0;
+    return static_cast<float>(kom);
 }
 
 TPropertyValue TCompound::GetPropertyValue(const std::string& name) const {

@@ -7,6 +7,7 @@
 #include "common/Format.h"
 #include "common/TextUtils.h"
 #include "core/refdata/RefDataConvert.h"
+#include "core/refdata/ValidationRules.h"
 
 namespace mivo {
 
@@ -48,6 +49,32 @@ int FormulationIndex(const std::string& formulation) {
 /// year, days after its end to the start (the year is treated as a cycle).
 int IntoYear(int day) {
     return ((day % 365) + 365) % 365;
+}
+
+/// The rules of the columns the checks judge, looked up once: a check judges a value exactly as an
+/// import or a check of an installation does.
+struct TApplicationRules {
+    const TColumnRule& Year;
+    const TColumnRule& Crop;
+    const TColumnRule& Compound;
+    const TColumnRule& Rate;
+    const TColumnRule& Area;
+    const TColumnRule& Interval;
+    const TColumnRule& Margin;
+};
+
+const TApplicationRules& Rules() {
+    static const TApplicationRules rules = [] {
+        const auto& table = ValidationRules("Applications");
+        return TApplicationRules{table.Rule("YEAR"),
+                                 table.Rule("APPLICATION_CROP_ID"),
+                                 table.Rule("COMPOUND_ID"),
+                                 table.Rule("APPLICATION_RATE_kgai_ha"),
+                                 table.Rule("AREA_TREATED_ha"),
+                                 table.Rule("APPLICATION_INTERVAL_d"),
+                                 table.Rule("FIELD_MARGIN_WIDTH_m")};
+    }();
+    return rules;
 }
 
 }  // namespace
@@ -92,12 +119,14 @@ TApplicationEventArray BuildApplicationEvents(int dayNr, int nrOfEvents, int int
 }
 
 TCompoundApplication::TCompoundApplication(const TCompoundApplicationRecord& r)
-    : TRefDataObject(r.ApplicationID) {
+    : TRefDataObject(r.ApplicationID), readErrors_(r.ReadErrors) {
     applicationTag_ = CleanText(r.ApplicationTag);
     year_ = r.Year;
-    monthNr_ = r.DateMonth;
-    weekNr_ = IsoWeekOfYear(r.DateYear, r.DateMonth, r.DateDay);
-    dayNr_ = DayOfYear365(r.DateYear, r.DateMonth, r.DateDay);
+    if (!Unread("APPLICATION_DATE")) {
+        monthNr_ = r.DateMonth;
+        weekNr_ = IsoWeekOfYear(r.DateYear, r.DateMonth, r.DateDay);
+        dayNr_ = DayOfYear365(r.DateYear, r.DateMonth, r.DateDay);
+    }
     regionId_ = r.RegionId;
     cropID_ = r.CropID;
     compoundID_ = r.CompoundID;
@@ -111,9 +140,22 @@ TCompoundApplication::TCompoundApplication(const TCompoundApplicationRecord& r)
     bufferWidth_m_ = r.BufferWidth_m;
     fieldMarginWidth_m_ = r.FieldMarginWidth_m;
     driftMitigationFactor_ = (r.MitigationFactor >= 0 && r.MitigationFactor <= 1) ? r.MitigationFactor : 1.0;
-    events_ = BuildApplicationEvents(dayNr_, nrOfApplicationEvents_, applicationInterval_);
+    // Events are built only within the realistic limits: a count or interval beyond them rejects the
+    // application and must not cost memory or time first.
+    if (!Unread("APPLICATION_DATE") && !Unread("NR_OF_APPLICATION_EVENTS") &&
+        !Unread("APPLICATION_INTERVAL_d") && nrOfApplicationEvents_ <= kMaxApplicationEvents &&
+        Rules().Interval.InRange(r.ApplicationInterval_d))
+        events_ = BuildApplicationEvents(dayNr_, nrOfApplicationEvents_, applicationInterval_);
+    rawInterval_d_ = r.ApplicationInterval_d;
     floweringWeedsInCrop_ = r.FloweringWeedsInCrop;
     Validate();
+}
+
+bool TCompoundApplication::Unread(std::string_view column) const {
+    for (const auto& [unread, entry] : readErrors_)
+        if (SameText(unread, column))
+            return true;
+    return false;
 }
 
 int TCompoundApplication::GetApplicationID() const {
@@ -122,31 +164,53 @@ int TCompoundApplication::GetApplicationID() const {
 
 void TCompoundApplication::Validate() {
     errors_.clear();
+    for (const auto& [column, entry] : readErrors_)
+        errors_.push_back(entry);
     auto check = [this](bool ok, std::string entry) {
         if (!ok)
             errors_.push_back(std::move(entry));
     };
-    check(year_ >= 1900 && year_ <= 2100, "Year");
-    check(monthNr_ >= 1 && monthNr_ <= 12, "MonthNr");
-    check(weekNr_ >= 1 && weekNr_ <= 53, "WeekNr");
-    check(dayNr_ >= 1 && dayNr_ <= 365, "DayNr");
-    check(!regionId_.empty(), "RegionId");
-    const int cropId = StrToInt(cropID_);
-    check(cropId >= 1 && cropId <= 205, "CropID");
-    check(StrToInt(compoundID_) >= 1, "CompoundID");
+    // The ranges are those of the validation rules, so an import or a check judges alike.
+    const auto& rules = Rules();
+    if (!Unread("YEAR"))
+        check(rules.Year.InRange(year_), "Year");
+    if (!Unread("APPLICATION_DATE")) {
+        check(monthNr_ >= 1 && monthNr_ <= 12, "MonthNr");
+        check(weekNr_ >= 1 && weekNr_ <= 53, "WeekNr");
+        check(dayNr_ >= 1 && dayNr_ <= 365, "DayNr");
+    }
+    if (!Unread("REGION_NUTS1_ID"))
+        check(!regionId_.empty(), "RegionId");
+    if (!Unread("APPLICATION_CROP_ID"))
+        check(rules.Crop.InRange(StrToInt(cropID_)), "CropID");
+    if (!Unread("COMPOUND_ID"))
+        check(rules.Compound.InRange(StrToInt(compoundID_)), "CompoundID");
     const bool methodListed =
         IsInList(methodOfApplication_, "|DUST|GB|GI|GS|GSUP|LVM|MANUAL|MANUP|SPRGRH|SS|ST|", "|");
-    check(methodListed, Format("MethodOfApplicationID (%s)", {methodOfApplication_}));
+    // Entries with a value are formatted only when the check fails.
+    if (!methodListed)
+        errors_.push_back(Format("MethodOfApplicationID (%s)", {methodOfApplication_}));
     const bool formulationListed = IsInList(formulation_, "|EC|GRANULAR|WP|", "|");
-    check(formulationListed, Format("Formulation (%s)", {formulation_}));
-    check(applicationRate_kgai_ha_ > 0, "ApplicationRate_kgai_ha");
-    check(areaTreated_ha_ > 0, "AreaTreated_ha");
-    check(nrOfApplicationEvents_ >= 1, "NrOfApplicationEvents");
-    check(fieldMarginWidth_m_ >= 0, "FieldMarginWidth_m");
-    if (methodListed && formulationListed)
-        check(IsValidMethodForFormulation(methodOfApplication_, formulation_),
-              Format("Invalid combination of MethodOfApplication (%s) and Formulation (%s)!",
-                     {methodOfApplication_, formulation_}));
+    if (!formulationListed)
+        errors_.push_back(Format("Formulation (%s)", {formulation_}));
+    if (!Unread("APPLICATION_RATE_kgai_ha"))
+        check(rules.Rate.InRange(applicationRate_kgai_ha_), "ApplicationRate_kgai_ha");
+    if (!Unread("AREA_TREATED_ha"))
+        check(rules.Area.InRange(areaTreated_ha_), "AreaTreated_ha");
+    if (!Unread("NR_OF_APPLICATION_EVENTS")) {
+        check(nrOfApplicationEvents_ >= kMinApplicationEvents, "NrOfApplicationEvents");
+        if (nrOfApplicationEvents_ > kMaxApplicationEvents)
+            errors_.push_back(Format("NrOfApplicationEvents (%d; at most %d)",
+                                     {nrOfApplicationEvents_, kMaxApplicationEvents}));
+    }
+    if (!Unread("APPLICATION_INTERVAL_d") && !rules.Interval.InRange(rawInterval_d_))
+        errors_.push_back(
+            Format("ApplicationInterval (%d; %s days)", {rawInterval_d_, rules.Interval.RangeText()}));
+    if (!Unread("FIELD_MARGIN_WIDTH_m"))
+        check(rules.Margin.InRange(fieldMarginWidth_m_), "FieldMarginWidth_m");
+    if (methodListed && formulationListed && !IsValidMethodForFormulation(methodOfApplication_, formulation_))
+        errors_.push_back(Format("Invalid combination of MethodOfApplication (%s) and Formulation (%s)!",
+                                 {methodOfApplication_, formulation_}));
     hasErrors_ = !errors_.empty();
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/refdata/entities/ApplicationMethod.h"
@@ -52,6 +54,10 @@ struct TCompoundApplicationRecord {
     double FieldMarginWidth_m = 0;
     double MitigationFactor = 0;
     bool FloweringWeedsInCrop = false;
+    /// Values the row did not give in a usable form, as (column, error entry) pairs: the entries
+    /// reject the application ("APPLICATION_RATE_kgai_ha ('1,5' is not a number)") and the checks of
+    /// those columns are skipped (their fields hold nothing meaningful).
+    std::vector<std::pair<std::string, std::string>> ReadErrors;
 };
 
 /// One recorded use of a compound on an application crop in a region.
@@ -180,7 +186,9 @@ class TCompoundApplication final : public ICompoundApplication, public TRefDataO
 
   private:
     void Validate();
+    bool Unread(std::string_view column) const;
 
+    std::vector<std::pair<std::string, std::string>> readErrors_;
     std::string applicationTag_;
     std::string regionId_;
     std::string cropID_;
@@ -201,6 +209,7 @@ class TCompoundApplication final : public ICompoundApplication, public TRefDataO
     double areaTreatedPerGridcell_ha_ = 0;
     int nrOfApplicationEvents_ = 0;
     int applicationInterval_ = 0;
+    int rawInterval_d_ = 0;  // APPLICATION_INTERVAL_d as recorded, before the correction
     double bufferWidth_m_ = 0;
     double fieldMarginWidth_m_ = 0;
     double driftMitigationFactor_ = 1.0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/Error.h"
+#include "common/Format.h"
 #include "core/framework/IntfIndexedCollectionIterator.h"
 #include "core/framework/IntfList.h"
 
@@ -20,8 +21,21 @@ double SoilTextureFactorOfClass(int soilTextureClass) {
 }
 
 double SoilDensityFromOc(double ocTopmSoilPct) {
+    // The square root has no value for a negative content: the density is then missing, like the
+    // organic carbon it comes from (-9999 is the missing-value marker).
+    if (!(ocTopmSoilPct >= 0))
+        return -9999.0;
     const double om = 1.724 * ocTopmSoilPct / 100.0;
     return 1.24 * om + 1.8 - 2.91 * std::sqrt(om);
+}
+
+double TGridCell::GetSoilDensity() const {
+    if (soilDensity_ == -9999.0)
+        throw EMivoError(
+            Format("Grid cell %s: the soil density is unknown because the organic carbon of the "
+                   "top metre (OC_TOPM_SOIL_PCT) is missing",
+                   {GetID()}));
+    return soilDensity_;
 }
 
 int TGridCell::MonthIndex(int month) {

@@ -12,7 +12,8 @@ namespace mivo {
 
 /// Soil texture factor of SOILTEXTURECLASS 0..8; another class raises a range error.
 double SoilTextureFactorOfClass(int soilTextureClass);
-/// Soil density (kg/dm3) from the organic carbon percentage of the top metre.
+/// Soil density (kg/dm3) from the organic carbon percentage of the top metre; -9999 (missing) for a
+/// missing or negative percentage.
 double SoilDensityFromOc(double ocTopmSoilPct);
 
 /// One 10 km grid cell: soil, terrain, climate and the crops grown in it.
@@ -99,7 +100,9 @@ class TGridCell final : public TRegion, public IGridCell {
     void SetSlopePct(double value) override { slopePct_ = value; }
     double GetSoilTextureFactor() const override { return soilTextureFactor_; }
     void SetSoilTextureFactor(double value) override { soilTextureFactor_ = value; }
-    double GetSoilDensity() const override { return soilDensity_; }
+    /// Raises for a cell whose organic carbon is missing: a model must not compute with an unknown
+    /// density (the pair fails with this message instead).
+    double GetSoilDensity() const override;
     void SetSoilDensity(double value) override { soilDensity_ = value; }
     double GetTempAnn() const override { return tempAnn_; }
     void SetTempAnn(double value) override { tempAnn_ = value; }

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/DateTime.h"
+
+namespace mivo {
+
+/// Realistic limits of an application's repeated events: a season holds at most this many events,
+/// a whole year at most between two of them. Larger values are faults in the data (they would make a
+/// run grow without bound) and reject the application.
+constexpr int kMinApplicationEvents = 1;
+constexpr int kMaxApplicationEvents = 100;
+constexpr int kMinApplicationInterval_d = 0;
+constexpr int kMaxApplicationInterval_d = 365;
+
+/// The missing-value marker of the reference data.
+constexpr double kRefDataMissing = -9999.0;
+
+/// The type a column's values must have.
+enum class TValueKind { Integer, Real, Text, Date, Boolean };
+
+/// How one column of a reference table is judged: its type, whether a NULL is an error, and the
+/// range a number must lie in. A value of the range's own kind of fault (for instance an event count
+/// of 0) is for the caller to report in its own words; `Judge` reports it only when asked.
+struct TColumnRule {
+    /// Column name (letter case ignored). "*CM_*" matches every name that contains "CM_";
+    /// "SumOfCM_*" every name that begins with "SumOfCM_".
+    std::string_view Column;
+    TValueKind Kind = TValueKind::Real;
+    /// A NULL is an error; otherwise it reads as the kind's empty value (0, "", false).
+    bool Required = false;
+    double Min = -std::numeric_limits<double>::infinity();
+    double Max = std::numeric_limits<double>::infinity();
+    /// The lower bound itself lies outside the range ("more than 0").
+    bool MinExclusive = false;
+    /// The missing-value marker -9999 is accepted outside the range.
+    bool MissingAllowed = false;
+
+    bool Matches(std::string_view column) const;
+    bool HasRange() const;
+    bool InRange(double value) const;
+    /// "0 to 8", "more than 0", "at least 1", "at most 100".
+    std::string RangeText() const;
+};
+
+/// The rules of one reference table, named by its data type (the section of Mivo2010.ini that gives
+/// its table name), with the database that holds it and the column(s) that name a row in messages.
+struct TTableRules {
+    std::string_view DataType;
+    std::string_view Database;
+    std::vector<std::string_view> KeyColumns;
+    std::vector<TColumnRule> Columns;
+
+    /// The rule of a column; nullptr when the table has none (the column is not read).
+    const TColumnRule* Find(std::string_view column) const;
+    /// Like Find, but a programmer error when absent.
+    const TColumnRule& Rule(std::string_view column) const;
+};
+
+/// Every table the program reads, in catalogue order.
+const std::vector<TTableRules>& AllValidationRules();
+/// The rules of one data type (for instance "GridCells_10k"); a programmer error when unknown.
+const TTableRules& ValidationRules(std::string_view dataType);
+
+/// A value as found in a table: NULL, a stored number, or a text (a cell of an imported text file is
+/// always a text).
+struct TRawValue {
+    enum class Type { Null, Integer, Real, Text };
+    Type Kind = Type::Null;
+    std::int64_t Integer = 0;
+    double Real = 0;
+    std::string Text;
+
+    static TRawValue Null() { return {}; }
+    static TRawValue OfInteger(std::int64_t value);
+    static TRawValue OfReal(double value);
+    static TRawValue OfText(std::string text);
+    /// The value as the user would write it (NULL as "NULL").
+    std::string Display() const;
+};
+
+/// The outcome of judging one value by its rule.
+struct TJudgement {
+    bool Ok = false;
+    bool IsNull = false;
+    double Number = 0;       // Integer, Real, Boolean (0/1) and Date (days since 30 December 1899)
+    std::int64_t Whole = 0;  // Integer
+    std::string Text;        // Text; for other kinds the value when it was found as a text, else empty
+    /// Empty when Ok; otherwise what is wrong: "no value" (a required NULL), "'1,5' is not a number",
+    /// "12 is outside 0 to 8".
+    std::string Problem;
+};
+
+/// Judges a value the same way wherever reference data are read, imported or checked: a text counts
+/// as a number only when, without its surrounding blanks, it is wholly one ('1,5' and '7 apples' are
+/// not); a whole number is required where the column holds integers; a NULL is an error only where
+/// the column requires a value. The range is checked only when `checkRange` is set.
+TJudgement Judge(const TColumnRule& rule, const TRawValue& value, bool checkRange = true);
+
+/// The text of a whole number judged Ok: the text as found where that is an integer ("0012", " 7 "),
+/// else the number ("7" for a stored 7 or 7.0). Identifiers keep their text so that they match as before.
+std::string IdentifierText(const TJudgement& judgement);
+
+/// A text that, without surrounding blanks, is wholly a decimal number ("1e3" and "-0.5" are,
+/// "1,5", "nan" and "" are not).
+bool TryParseNumber(std::string_view text, double& value);
+
+}  // namespace mivo
