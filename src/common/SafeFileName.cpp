@@ -62,7 +62,7 @@ std::string SafeFileName(std::string_view name) {
     if (IsOnlyDotsAndBlanks(result))
         return "_";
     if (IsReservedDeviceName(result))
-        result.insert(0, "_");
+        result = "_" + result;
     return result;
 }
 

@@ -57,6 +57,7 @@ class TCaseSelectionFrame : public QWidget {
     Ref<TItemSelector> entries_;
     std::shared_ptr<TObserverAdapter> observer_;
     bool refreshing_ = false;
+    std::weak_ptr<IProjectCase> shownActive_;  ///< the active case at the last refresh
 };
 
 }  // namespace mivo
