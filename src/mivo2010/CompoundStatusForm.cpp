@@ -28,6 +28,12 @@ namespace mivo {
 
 namespace {
 
+// Narrow columns cut their header; the full name shows as the header's tooltip.
+void HeaderToolTip(QTableWidget* grid, int column, const std::string& text) {
+    if (auto* item = grid->horizontalHeaderItem(column))
+        item->setToolTip(QString::fromStdString(text));
+}
+
 std::string CompoundName(const Ref<ICompound>& compound) {
     auto descriptive = Supports<IDescriptive>(compound);
     return descriptive ? descriptive->GetName() : std::string();
@@ -224,6 +230,8 @@ void TCompoundStatusForm::FillProperties() {
     for (const auto& column : columns)
         headers << QString::fromStdString(column.first);
     properties_->setHorizontalHeaderLabels(headers);
+    for (size_t c = 0; c < columns.size(); ++c)
+        HeaderToolTip(properties_, 4 + static_cast<int>(c), columns[c].first + " (" + columns[c].second + ")");
     properties_->setColumnWidth(0, 40);
     properties_->setColumnWidth(1, 200);
     properties_->setColumnWidth(2, 100);
@@ -257,6 +265,8 @@ void TCompoundStatusForm::FillIndicators() {
     for (const auto& column : columns)
         headers << QString::fromStdString(column.first + "\n" + column.second);
     indicators_->setHorizontalHeaderLabels(headers);
+    for (size_t c = 0; c < columns.size(); ++c)
+        HeaderToolTip(indicators_, 2 + static_cast<int>(c), columns[c].first + ": " + columns[c].second);
     indicators_->setColumnWidth(0, 40);
     indicators_->setColumnWidth(1, 200);
     for (int r = 0; r < static_cast<int>(compounds.size()); ++r) {

@@ -50,6 +50,7 @@ class TMainForm : public QMainWindow {
     TCalculationFrame* Calculation() const { return calculation_; }
     TCaseSelectionFrame* CaseSelection() const { return caseSelection_; }
     QStackedWidget* Pages() const { return pages_; }
+    QWidget* LeftPanel() const { return leftPanel_; }
     QString MemoryText() const;
     TDebugForm* DebugWindow() const { return debugForm_; }
     TProgressForm* ProgressWindow() const { return progress_; }

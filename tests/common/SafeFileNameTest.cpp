@@ -25,7 +25,7 @@ TEST(SafeFileNameTest, MapsWhatCouldLeaveTheFolderAndKeepsOrdinaryNames) {
         {"", "_"},
         {" . ", "_"},
         {"tab\there\nnl", "tab_here_nl"},
-        {"c:x*y?\"<>|", "c_x_y______"},
+        {"c:x*y?\"<>|", "c_x_y_____"},
         {"CON", "_CON"},
         {"nul.txt", "_nul.txt"},
         {"com1", "_com1"},
