@@ -391,7 +391,8 @@ void TMainForm::BuildPages() {
 
     splitter_->addWidget(pages_);
     splitter_->setStretchFactor(1, 1);
-    splitter_->setSizes({180, 630});
+    // Wide enough for case names such as "Garvale (XB1) 2009-2010" at the default window size.
+    splitter_->setSizes({200, 610});
     setCentralWidget(splitter_);
 }
 

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 #include "Mivo2010Fixture.h"
@@ -31,6 +32,7 @@
 #include "mivo2010/AreaSelectionFrame.h"
 #include "mivo2010/CaseEditorFrame.h"
 #include "mivo2010/CaseSelectionFrame.h"
+#include "mivo2010/CompoundStatusForm.h"
 #include "mivo2010/ListSelectionFrame.h"
 #include "mivo2010/MainForm.h"
 #include "mivo2010/PeriodSelectionFrame.h"
@@ -461,6 +463,24 @@ TEST_F(Mivo2010Test, EveryMainWindowActionShowsWhatItSays) {
     // Exit closes the window.
     form->Action("ApplicationExitAction")->trigger();
     EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(Mivo2010Test, CompoundStatusHeadersGiveTheirFullNames) {
+    auto form = StartProgram();
+    SelectCase(*form, FindCase(kRegionCase));
+    form->Action("CaseReviewAction")->trigger();
+    TCompoundStatusForm status(form.get());
+    status.Fill();
+    for (QTableWidget* grid : {status.PropertyGrid(), status.IndicatorGrid()}) {
+        const int first = grid == status.PropertyGrid() ? 4 : 2;
+        ASSERT_GT(grid->columnCount(), first);
+        for (int c = first; c < grid->columnCount(); ++c) {
+            const QString tip = grid->horizontalHeaderItem(c)->toolTip();
+            for (const QString& line : grid->horizontalHeaderItem(c)->text().split('\n'))
+                EXPECT_TRUE(tip.contains(line)) << tip.toStdString();
+        }
+    }
+    EXPECT_EQ(status.IndicatorGrid()->horizontalHeaderItem(2)->toolTip(), "Terrestrial: bees_acute_hazard");
 }
 
 }  // namespace mivo::test
