@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -20,6 +21,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -56,6 +58,18 @@ namespace {
 
 const char* const kProjectFilter = "XML-Files (*.xml);;All Files (*)";
 
+// The project file dialogs open wide enough, with their detail columns as wide as their contents,
+// so sizes, types and dates read in full.
+void SizeProjectFileDialog(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.resize(760, 460);
+    if (auto* details = dialog.findChild<QTreeView*>("treeView")) {
+        details->header()->setStretchLastSection(false);
+        details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        details->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+}
+
 // Resident set size of this process: what Windows calls the working set.
 std::int64_t WorkingSetSize() {
     std::ifstream statm("/proc/self/statm");
@@ -83,12 +97,14 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
 
     ChooseOpenFile = [this](const QString& title, const QString& folder) {
         QFileDialog dialog(this, title, folder, kProjectFilter);
+        SizeProjectFileDialog(dialog);
         dialog.setDefaultSuffix("xml");
         dialog.setFileMode(QFileDialog::ExistingFile);
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
     ChooseSaveFile = [this](const QString& title, const QString& folder) {
         QFileDialog dialog(this, title, folder, kProjectFilter);
+        SizeProjectFileDialog(dialog);
         dialog.setDefaultSuffix("xml");
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the program asks its own question
