@@ -144,6 +144,8 @@ TEST_F(Mivo2010Test, NewCaseEditsOnlyItselfAndLeavesTheViewedCaseAlone) {
     auto fresh = FindCase("Fresh case");
     ASSERT_TRUE(fresh);
     EXPECT_TRUE(editor->SelectionsLoaded()) << "stored with the suggested databases";
+    EXPECT_GT(editor->CropFrame()->List()->topLevelItemCount(), 0);
+    EXPECT_TRUE(editor->PeriodFrame()->FromList()->isEnabled());
     EXPECT_TRUE(fresh->GetCrops()->GetCount() == 0 && fresh->GetCompounds()->GetCount() == 0);
     // Now the period belongs to the fresh case: changing it and storing changes only that case.
     auto* until = editor->PeriodFrame()->UntilList();
