@@ -426,6 +426,7 @@ void TCaseEditorFrame::SetCase(const Ref<IProjectCase>& aCase) {
     const bool valid = calculationSet_->IsValid();
     selectionsLoaded_ = valid;
     unresolved_ = {};
+    dropCompounds_ = dropCrops_ = false;
     ShowSelectionPages(valid);
     auto period = Supports<IPeriod>(aCase);
     areas_->LoadAreas(period);
@@ -493,7 +494,14 @@ void TCaseEditorFrame::ApplyEdits() {
         case_->SetCrops(WithUnresolved(crops_->GetSelection(), unresolved_.Crops));
         case_->SetCompounds(WithUnresolved(compounds_->GetSelection(), unresolved_.Compounds));
         case_->SetOutputs(outputs_->GetSelection());
+    } else {
+        // Another database was chosen: the selections that depended on the old one go, as announced.
+        if (dropCompounds_)
+            case_->SetCompounds(std::make_shared<TIntfList>());
+        if (dropCrops_)
+            case_->SetCrops(std::make_shared<TIntfList>());
     }
+    dropCompounds_ = dropCrops_ = false;
     case_->SetCalculationSet(calculationSet_);
     calculationSet_->SetResultDirectory(outputFolder_->text().toStdString());
     calculationSet_->SetMivoDbFileName(databases_[0]->text().toStdString());
@@ -638,9 +646,11 @@ void TCaseEditorFrame::ChooseDatabase(int kind, const QString& file) {
                 "database."};
             compounds_->Selector()->SelectNone();
             unresolved_.Compounds.clear();
+            dropCompounds_ = true;
             if (kind != 1) {
                 crops_->Selector()->SelectNone();
                 unresolved_.Crops.clear();
+                dropCrops_ = true;
             }
             GetPlatform().MessageDlg(kRemoved[kind], TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
         }

@@ -127,6 +127,9 @@ class TCaseEditorFrame : public QWidget {
     bool changed_ = false;
     bool loading_ = false;
     bool selectionsLoaded_ = false;
+    /// Another database was chosen: the compounds (and crops) that depended on the old one go.
+    bool dropCompounds_ = false;
+    bool dropCrops_ = false;
     std::unique_ptr<TCaseSnapshot> snapshot_;
     bool projectModifiedAtSnapshot_ = false;
     TUnresolvedSelections unresolved_;

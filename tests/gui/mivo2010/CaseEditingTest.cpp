@@ -184,6 +184,19 @@ TEST_F(Mivo2010Test, CaseWithFailingDatabasesShowsWhyAndKeepsItsSelections) {
     editor->SaveAction()->trigger();
     TStoredCase after = StoredInFile(projectFile_, kRegionCase);
     EXPECT_EQ(after, before);
+
+    // Choosing another main database drops the crops and compounds, as the message says, also while
+    // the lists cannot be shown.
+    const std::string otherMivo = installation_ + "databases/MIVO_other.sqlite";
+    std::filesystem::copy_file(installation_ + "databases/MIVO_demo.sqlite", otherMivo);
+    platform_.ClearMessages();
+    editor->ChooseDatabase(0, QString::fromStdString(otherMivo));
+    EXPECT_TRUE(platform_.Shown("Current Compound and Crop selections were removed"));
+    editor->SaveAction()->trigger();
+    after = StoredInFile(projectFile_, kRegionCase);
+    EXPECT_TRUE(after.crops.empty());
+    EXPECT_TRUE(after.compounds.empty());
+    EXPECT_EQ(after.areas, before.areas);
 }
 
 TEST_F(Mivo2010Test, CancelAfterEvaluatePutsTheCaseBack) {
