@@ -8,6 +8,7 @@
 #include "common/FileUtils.h"
 #include "common/Format.h"
 #include "common/IniComponent.h"
+#include "common/IniFile.h"
 #include "common/Platform.h"
 
 namespace mivo {
@@ -21,6 +22,26 @@ std::string& ProgramFolderOverride() {
 std::optional<TProgramFolders>& SharedFolders() {
     static std::optional<TProgramFolders> folders;
     return folders;
+}
+
+// Absolute and normal, without a trailing delimiter, so that paths compare element by element.
+std::filesystem::path Normal(const std::string& path) {
+    std::filesystem::path p =
+        std::filesystem::path(ExpandFileName(NormalizeConfiguredPath(path))).lexically_normal();
+    return p.has_filename() ? p : p.parent_path();
+}
+
+bool LiesInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    auto rel = path.lexically_relative(folder);
+    return !rel.empty() && *rel.begin() != "..";
+}
+
+// The configured data folder: relative values lie in the program folder.
+std::string ConfiguredDataFolder(const std::string& programFolder, const std::string& value) {
+    std::string data = NormalizeConfiguredPath(value);
+    if (!IsAbsolutePath(data))
+        data = programFolder + data;
+    return IncludeTrailingPathDelimiter(ExpandFileName(data));
 }
 }  // namespace
 
@@ -69,10 +90,7 @@ const TProgramFolders& GetProgramFolders() {
     f.ConfigurationFile = f.ProgramFolder + "Mivo2010.ini";
     TIniComponent& ini = GetIniComponent();
     try {
-        std::string data = NormalizeConfiguredPath(ini.ReadText("Setup", "MivoDataFolder"));
-        if (!IsAbsolutePath(data))
-            data = f.ProgramFolder + data;
-        f.DataFolder = IncludeTrailingPathDelimiter(ExpandFileName(data));
+        f.DataFolder = ConfiguredDataFolder(f.ProgramFolder, ini.ReadText("Setup", "MivoDataFolder"));
     } catch (const EIniError&) {
         f.DataFolder = f.ProgramFolder;
         GetPlatform().ShowWarning(
@@ -85,7 +103,6 @@ const TProgramFolders& GetProgramFolders() {
                    "correct "
                    "base folder.",
                    {f.ConfigurationFile}));
-        ini.WriteText("Setup", "MivoDataFolder", f.DataFolder);
     }
     f.ProjectsFolder = f.DataFolder + "projects and cases/";
     f.OutputFolder = f.DataFolder + "output/";
@@ -107,6 +124,49 @@ const TProgramFolders& GetProgramFolders() {
 
 void ResetProgramFolders() {
     SharedFolders().reset();
+}
+
+std::string PortablePath(const std::string& path, const std::string& namingFile,
+                         const std::string& installationFolder) {
+    if (path.empty() || installationFolder.empty() || namingFile.empty())
+        return path;
+    namespace fs = std::filesystem;
+    const fs::path target = Normal(path);
+    const fs::path base = Normal(namingFile).parent_path();
+    const fs::path root = Normal(installationFolder);
+    if (!LiesInside(target, root) || !LiesInside(base, root))
+        return path;
+    std::string relative = target.lexically_relative(base).generic_string();
+    if (relative.empty() || relative == ".")
+        relative = "./";
+    const bool folder = path.back() == '/' || path.back() == '\\';
+    if (folder && relative.back() != '/')
+        relative += '/';
+    return relative;
+}
+
+std::string ResolvePortablePath(const std::string& path, const std::string& namingFile) {
+    if (path.empty() || IsAbsolutePath(path))
+        return path;
+    namespace fs = std::filesystem;
+    const fs::path base = fs::path(ExpandFileName(namingFile)).parent_path();
+    return ExpandFileName((base / NormalizeConfiguredPath(path)).string());
+}
+
+std::string InstallationDataFolder() {
+    if (SharedFolders())
+        return SharedFolders()->DataFolder;
+    try {
+        const std::string file = ConfigurationFileName();
+        if (!FileExists(file))
+            return {};
+        IniFile ini(file);
+        if (!ini.ValueExists("Setup", "MivoDataFolder"))
+            return ProgramFolder();
+        return ConfiguredDataFolder(ProgramFolder(), ini.ReadString("Setup", "MivoDataFolder", ""));
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 }  // namespace mivo

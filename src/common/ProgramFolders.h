@@ -28,8 +28,9 @@ struct TProgramFolders {
 };
 
 /// Resolves the paths from the configuration. When [Setup] MivoDataFolder cannot be read and no data
-/// folder has been determined yet, the program folder is used, the user is warned and the key is
-/// written back. Results are kept: later calls return the same paths until ResetProgramFolders.
+/// folder has been determined yet, the program folder is used and the user is warned; the
+/// configuration file is never written, so a read-only program folder works. Results are kept:
+/// later calls return the same paths until ResetProgramFolders.
 const TProgramFolders& GetProgramFolders();
 void ResetProgramFolders();
 
@@ -37,5 +38,18 @@ void ResetProgramFolders();
 std::string NormalizeConfiguredPath(const std::string& path);
 /// True for a path that "names a drive": an absolute path (also "C:\..." forms).
 bool IsAbsolutePath(const std::string& path);
+
+/// A path as it is written into the file `namingFile`, so that an installation keeps working after
+/// it is copied or moved: when both the path and the naming file lie inside `installationFolder`,
+/// the path relative to the naming file's folder (it may climb with ".."); otherwise the path as
+/// given. A trailing "/" is kept. An empty installation folder or path leaves the path unchanged.
+std::string PortablePath(const std::string& path, const std::string& namingFile,
+                         const std::string& installationFolder);
+/// A path read from the file `namingFile`: a relative value is resolved against that file's folder,
+/// an absolute one (also "C:\..." forms) is taken as it is; empty stays empty. A trailing "/" is kept.
+std::string ResolvePortablePath(const std::string& path, const std::string& namingFile);
+/// The data folder of the installation in use, or empty when no configuration can be read (the
+/// project file then keeps absolute paths). Never warns.
+std::string InstallationDataFolder();
 
 }  // namespace mivo

@@ -61,16 +61,22 @@ std::string ItemName(const std::string& name, int id) {
     return CleanText(Format("%s [%d]", {Trim(name), id}));
 }
 
+// Every path inside the installation is written relative to the file that names it, so the folder
+// keeps working after it is copied or moved. The configuration's own paths are read against the
+// program folder, which for this installation is its own folder.
 void WriteConfiguration(const TDemoSummary& s, const std::string& workpackages) {
     WriteFileAtomic(s.ConfigurationFile, kShippedConfiguration);
     IniFile ini(s.ConfigurationFile);
-    ini.Set("Setup", "MivoDataFolder", s.Folder);
+    auto portable = [&s](const std::string& path) {
+        return PortablePath(path, s.ConfigurationFile, s.Folder);
+    };
+    ini.Set("Setup", "MivoDataFolder", portable(s.Folder));
     ini.Set("Setup", "MivoStudioExeFolder", ProgramFolder());
-    ini.Set("Setup", "MivoStudioDataFolder", s.Folder + "mivostudio/");
-    ini.Set("XMLWorkpackages", "FileName", workpackages);
-    ini.Set("XMLGeoDatasets", "FileName", s.GeoDatasetsFile);
-    ini.Set("XMLLegends", "FileName", s.LegendsFile);
-    ini.Set("MVRLogFileName", "FileName", s.Folder + "logs/mvr_log.txt");
+    ini.Set("Setup", "MivoStudioDataFolder", portable(s.Folder + "mivostudio/"));
+    ini.Set("XMLWorkpackages", "FileName", portable(workpackages));
+    ini.Set("XMLGeoDatasets", "FileName", portable(s.GeoDatasetsFile));
+    ini.Set("XMLLegends", "FileName", portable(s.LegendsFile));
+    ini.Set("MVRLogFileName", "FileName", portable(s.Folder + "logs/mvr_log.txt"));
     ini.Set("GeoCellFields", "Field_X", "X");
     ini.Set("GeoCellFields", "Field_Y", "Y");
     ini.Set("GeoCellFields", "Field_XYKey", "CELLCODE");
@@ -144,7 +150,8 @@ TDemoSummary CreateDemoInstallation(const TDemoOptions& options) {
     s.RejectedApplications = usage.Rejected;
 
     TDemoShapeFiles::Write(dir + "maps", geography);
-    TDemoCatalogueFiles::WriteGeoDatasets(s.GeoDatasetsFile, dir + "maps/");
+    // Map locations are read against the program folder, which for this installation is its folder.
+    TDemoCatalogueFiles::WriteGeoDatasets(s.GeoDatasetsFile, "maps/");
     TDemoCatalogueFiles::WriteLegends(s.LegendsFile);
     s.WorkpackagesFile = dir + "xml/Workpackages.xml";
     s.SchemeShipped = TDemoCatalogueFiles::WriteWorkpackageScheme(s.WorkpackagesFile);
@@ -190,9 +197,11 @@ TDemoSummary CreateDemoInstallation(const TDemoOptions& options) {
     regionCase.Crops = crops;
     regionCase.Compounds = compounds;
     regionCase.Outputs = outputs;
+    auto inProject = [&s](const std::string& path) { return PortablePath(path, s.ProjectFile, s.Folder); };
     TDemoCatalogueFiles::WriteProject(
         s.ProjectFile, "Demo project", "Two cases on the demo installation: a whole country and one region.",
-        {countryCase, regionCase}, dir + "output/", s.MivoDatabase, s.CompoundDatabase, s.UsageDatabase);
+        {countryCase, regionCase}, inProject(dir + "output/"), inProject(s.MivoDatabase),
+        inProject(s.CompoundDatabase), inProject(s.UsageDatabase));
     s.CaseNames = {countryCase.Name, regionCase.Name};
 
     // The result explorer's database, with the names of the demo's countries and regions.
@@ -206,7 +215,7 @@ TDemoSummary CreateDemoInstallation(const TDemoOptions& options) {
 
     WriteConfiguration(s, s.WorkpackagesFile);
     IniFile session(s.SessionFile);
-    session.Set("LastSession", "ProjectFileName", s.ProjectFile);
+    session.Set("LastSession", "ProjectFileName", PortablePath(s.ProjectFile, s.SessionFile, s.Folder));
     session.Set("LastSession", "OutputFileName", "");
     session.Save();
     return s;

@@ -46,6 +46,9 @@ namespace {
 
 const char* const kUnit = "View\\AreaSelectionFrame";
 const char* const kRegionDataset = "NUTS1_10K";
+const int kLabelPointSize = 8;
+/// "Entire Map" shows the full extent and this much more, so the outer areas keep a margin.
+const double kEntireMapMargin = 1.08;
 const char* const kUnreadable =
     "Required geographical information cannot be read!\r\rLocation:\r- %s\r\rInformation is probably missing "
     "or "
@@ -137,7 +140,9 @@ TAreaSelectionFrame::TAreaSelectionFrame(QWidget* parent)
             }
         };
     };
-    connect(entire, &QAction::triggered, this, [this] { map_->ZoomToFullExtent(); });
+    connect(entire, &QAction::triggered, this, [this] { ShowEntireMap(); });
+    map_->setMouseTracking(true);
+    connect(map_, &TMapWidget::MapMouseMove, this, [this](double x, double y) { ShowAreaAt(x, y); });
     connect(unselect_, &QAction::triggered, this, guarded([this] { Unselect(); }));
     connect(selectAll_, &QAction::triggered, this, guarded([this] { SelectAllInExtent(); }));
     connect(scale_, &QComboBox::activated, this, guarded([this](int index) { ChooseScale(index); }));
@@ -201,9 +206,46 @@ void TAreaSelectionFrame::SetMode(int mode) {
     }
 }
 
+void TAreaSelectionFrame::ShowEntireMap() {
+    map_->ZoomToFullExtent();
+    map_->ZoomBy(kEntireMapMargin);
+}
+
+std::string TAreaSelectionFrame::RegionCodeOf(const std::string& id) const {
+    if (regionCodes_.empty()) {
+        // Read quietly: a missing region map is reported where areas are picked.
+        auto dataset = FindDataset(selector_->GetGeoDatasets(), kRegionDataset);
+        if (!dataset)
+            return {};
+        TMapLayer layer(dataset->GetDatasetLocation());
+        if (!layer.IsValid())
+            return {};
+        auto records = layer.Records();
+        for (records.MoveFirst(); !records.IsEOF(); records.MoveNext())
+            regionCodes_[std::string(kRegionDataset) + "#" + records.Value("FeatureID").AsString()] =
+                records.Value("NUTS1").AsString();
+    }
+    auto found = regionCodes_.find(id);
+    return found == regionCodes_.end() ? std::string() : found->second;
+}
+
+void TAreaSelectionFrame::ShowAreaAt(double x, double y) {
+    auto layer = SelectionLayer();
+    if (!layer)
+        return;
+    auto records = layer->SearchShape(TMapPoint(x, y), TSearchMode::Containing);
+    records.MoveFirst();
+    if (records.IsEOF())
+        return;
+    const std::string field = StartsWithText(layer->Name(), "NUTS0") ? "NUTS0" : "NUTS1";
+    nameLabel_->setText(
+        QString::fromStdString(records.Value(field).AsString() + ": " + records.Value("NAME").AsString()));
+}
+
 void TAreaSelectionFrame::LoadAreas(const Ref<IPeriod>& period) {
     MIVO_ASSERT_MSG(selector_ != nullptr, "AreaSelector not assigned!", kUnit);
     regionLayer_.reset();
+    regionCodes_.clear();
     selector_->Load(period);
     RebuildGroupsMenu();
 }
@@ -223,6 +265,8 @@ void TAreaSelectionFrame::SetSelection(const Ref<IIntfCollection>& areas) {
     entries->EndUpdate(selector_);
     modified_ = false;
     RefreshPicked();
+    // The label belongs to the areas shown: a new case starts without the last case's area.
+    nameLabel_->setText(".. select area to see its name ..");
 }
 
 Ref<IIntfIndexedCollection> TAreaSelectionFrame::GetSelection() {
@@ -300,9 +344,10 @@ void TAreaSelectionFrame::ShowLegend(const QString& name) {
                 placer->SetAllowDuplicates(text->GetAllowDuplicates());
                 placer->SetDrawBackground(text->GetDrawBackground());
                 symbology->ApplyTo(placer->DefaultSymbol());
-                if (text->GetRelativeHeight() > 0)
-                    placer->DefaultSymbol()->SetHeight(layer->Extent().Height() * 1.5 /
-                                                       text->GetRelativeHeight());
+                // Names are drawn at a fixed, legible type size: a height relative to the map
+                // extent gave text a few pixels high at the map's default extent.
+                placer->DefaultSymbol()->SetHeight(0.0);
+                placer->DefaultSymbol()->Font().Size = kLabelPointSize;
                 placer->DefaultSymbol()->SetColor(RGBToColor(0, 100, 159));
                 layer->SetLabelPlacer(placer);
                 layer->Symbol()->SetStyle(moTransparentFill);
@@ -311,7 +356,7 @@ void TAreaSelectionFrame::ShowLegend(const QString& name) {
         }
     }
     if (firstMap && map.LayerCount() > 0)
-        map_->ZoomToFullExtent();
+        ShowEntireMap();
     map_->Refresh();
     scaleLabel_->setText(name.isEmpty() ? QString("No map available") : "Scale: " + name);
 }
@@ -506,12 +551,15 @@ void TAreaSelectionFrame::RefreshPicked() {
     auto selected = selector_->GetSelectedItems();
     for (int i = selected->First(); i <= selected->Last(); ++i) {
         auto item = selected->GetItem(i);
-        QString text;
-        if (auto persistent = Supports<IPersistent>(item))
-            text = QString::fromStdString(persistent->GetID());
+        // The user reads region codes and names, not the map's internal identities.
+        const std::string id =
+            Supports<IPersistent>(item) ? Supports<IPersistent>(item)->GetID() : std::string();
+        const std::string code = RegionCodeOf(id);
+        QString text = QString::fromStdString(code.empty() ? id : code);
         if (auto descriptive = Supports<IDescriptive>(item); descriptive && !descriptive->GetName().empty())
             text += ": " + QString::fromStdString(descriptive->GetName());
-        picked_->addItem(text);
+        auto* row = new QListWidgetItem(text, picked_);
+        row->setToolTip(text);
     }
 }
 

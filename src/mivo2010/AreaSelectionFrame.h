@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <string>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -62,6 +65,13 @@ class TAreaSelectionFrame : public QGroupBox {
     QString ScaleText() const;
 
   private:
+    /// The full extent with a margin, so the outermost areas do not touch the frame.
+    void ShowEntireMap();
+    /// The region code (NUTS1) of a picked area's identity "NUTS1_10K#<FeatureID>", read once from
+    /// the region map; empty when unknown.
+    std::string RegionCodeOf(const std::string& id) const;
+    /// The label under the map follows the mouse: code and name of the area under the pointer.
+    void ShowAreaAt(double x, double y);
     void Update(const Ref<IInterface>& subject);
     void RebuildGroupsMenu();
     void RefreshPicked();
@@ -83,6 +93,7 @@ class TAreaSelectionFrame : public QGroupBox {
     QAction* selectAll_;
     QAction* modeActions_[4] = {};
     mutable std::shared_ptr<TMapLayer> regionLayer_;
+    mutable std::map<std::string, std::string> regionCodes_;  ///< identity -> NUTS1 code
     QStringList legends_;
     std::shared_ptr<TObserverAdapter> observer_;
     bool editable_ = true;

@@ -27,6 +27,8 @@
 #include "core/framework/IntfList.h"
 #include "core/project/CalculationSet.h"
 #include "core/project/CaseEvaluationText.h"
+#include "core/project/CaseSnapshot.h"
+#include "core/project/UnresolvedSelections.h"
 #include "core/project/CompoundSelector.h"
 #include "core/project/CropSelector.h"
 #include "core/project/OutputSelector.h"
@@ -80,6 +82,13 @@ TCaseEditorFrame::TCaseEditorFrame(QWidget* parent)
     title_->setObjectName("lblTitle");
     title_->setStyleSheet("font-weight:bold; font-size:12pt; padding:4px; background:#d8e4ee;");
     layout->addWidget(title_);
+    notice_ = new QLabel(this);
+    notice_->setObjectName("lblNotice");
+    notice_->setWordWrap(true);
+    notice_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    notice_->setStyleSheet("color:#8b1a1a; padding:2px 4px;");
+    notice_->setVisible(false);
+    layout->addWidget(notice_);
 
     pages_ = new QTabWidget(this);
     pages_->setObjectName("pcCaseEditor");
@@ -267,13 +276,75 @@ void TCaseEditorFrame::SetEditable(bool editable) {
     outputButton_->setEnabled(editable);
     for (auto* button : databaseButtons_)
         button->setEnabled(editable);
-    period_->SetEnabled(editable);
     areas_->SetEditable(editable);
-    compounds_->SetEditable(editable);
-    crops_->SetEditable(editable);
-    outputs_->SetEditable(editable);
+    EnableSelectionFrames();
     save_->setEnabled(GetProjectFacilitator()->GetActiveProject() != nullptr);
     changed_ = false;
+    if (!editable)
+        snapshot_.reset();
+    else if (case_ && (!snapshot_ || snapshot_->Case() != case_))
+        TakeSnapshot();
+}
+
+void TCaseEditorFrame::EnableSelectionFrames() {
+    const bool enabled = editable_ && selectionsLoaded_;
+    period_->SetEnabled(enabled);
+    compounds_->SetEditable(enabled);
+    crops_->SetEditable(enabled);
+    outputs_->SetEditable(enabled);
+}
+
+void TCaseEditorFrame::TakeSnapshot() {
+    snapshot_ = std::make_unique<TCaseSnapshot>(case_);
+    auto project = GetProjectFacilitator()->GetActiveProject();
+    projectModifiedAtSnapshot_ = project && project->GetModified();
+}
+
+QString TCaseEditorFrame::Notice() const {
+    return notice_->isVisible() ? notice_->text() : QString();
+}
+
+void TCaseEditorFrame::ShowNotice() {
+    std::string text;
+    if (case_ && !selectionsLoaded_) {
+        std::string problems;
+        for (int kind = 0; kind < 3; ++kind) {
+            const std::string file = databases_[kind]->text().toStdString();
+            const auto& databaseKind = DatabaseKind(kind);
+            std::string message = "none chosen";
+            if (!Trim(file).empty()) {
+                if (CheckDatabaseFile(databaseKind.KindName, file, databaseKind.RequiredTable, message) ==
+                    dcsValid)
+                    continue;
+                message = "\"" + file + "\": " + Trim(message);
+            }
+            problems += std::string("\n- ") + kDatabaseLabels[kind] + " " + message;
+        }
+        text =
+            problems.empty()
+                ? "Period, compounds and crops can be chosen once the case is saved with these databases.\n"
+                : "Period, compounds and crops can be chosen once the three databases are valid:" + problems +
+                      "\n";
+    }
+    text += unresolved_.Text();
+    notice_->setText(QString::fromStdString(Trim(text)));
+    notice_->setVisible(!Trim(text).empty());
+}
+
+void TCaseEditorFrame::UnloadSelections(const Ref<IProjectCase>& aCase) {
+    crops_->Unload();
+    compounds_->Unload();
+    outputs_->Unload();
+    // The period frame shows this case's own years and holds its own period, never an earlier one.
+    auto period = Supports<IPeriod>(aCase);
+    std::string years;
+    if (period) {
+        years = std::to_string(period->GetStartYear());
+        if (period->GetEndYear() != period->GetStartYear())
+            years += ";" + std::to_string(period->GetEndYear());
+    }
+    period_->SetYears(years);
+    period_->SetPeriod(period);
 }
 
 void TCaseEditorFrame::ClearEditor() {
@@ -282,6 +353,9 @@ void TCaseEditorFrame::ClearEditor() {
     editable_ = false;
     case_.reset();
     calculationSet_.reset();
+    snapshot_.reset();
+    unresolved_ = {};
+    selectionsLoaded_ = false;
     name_->clear();
     description_->clear();
     owner_->clear();
@@ -295,6 +369,11 @@ void TCaseEditorFrame::ClearEditor() {
     compounds_->SetSelection(nullptr);
     crops_->SetSelection(nullptr);
     outputs_->SetSelection(nullptr);
+    crops_->Unload();
+    compounds_->Unload();
+    outputs_->Unload();
+    period_->SetYears("");
+    ShowNotice();
     loading_ = false;
 }
 
@@ -345,10 +424,15 @@ void TCaseEditorFrame::SetCase(const Ref<IProjectCase>& aCase) {
     AutoSuggest();
 
     const bool valid = calculationSet_->IsValid();
+    selectionsLoaded_ = valid;
+    unresolved_ = {};
+    dropCompounds_ = dropCrops_ = false;
     ShowSelectionPages(valid);
     auto period = Supports<IPeriod>(aCase);
     areas_->LoadAreas(period);
     areas_->SetSelection(aCase->GetAreas());
+    if (!valid)
+        UnloadSelections(aCase);
     if (valid) {
         GetDomainManager()->CheckCase(Supports<IRefDataCase>(aCase));
         crops_->LoadItems(period);
@@ -359,7 +443,12 @@ void TCaseEditorFrame::SetCase(const Ref<IProjectCase>& aCase) {
         outputs_->SetSelection(aCase->GetOutputs());
         period_->SetYears(GetDomainManager()->GetYearList(";"));
         period_->SetPeriod(period);
+        unresolved_ = FindUnresolvedSelections(*aCase);
     }
+    EnableSelectionFrames();
+    ShowNotice();
+    if (editable_)
+        TakeSnapshot();
     changed_ = false;
     if (pages_->currentIndex() == 0 && period_->isVisible())
         name_->setFocus();
@@ -397,11 +486,22 @@ void TCaseEditorFrame::ApplyEdits() {
         }
         administrative->SetCreationDate(created);
     }
-    period_->GetPeriod();
     case_->SetAreas(areas_->GetSelection());
-    case_->SetCrops(crops_->GetSelection());
-    case_->SetCompounds(compounds_->GetSelection());
-    case_->SetOutputs(outputs_->GetSelection());
+    // Frames that could not be loaded for this case hold nothing of it: its period and lists stay.
+    if (selectionsLoaded_) {
+        period_->GetPeriod();
+        // Crops and compounds the databases do not know have no row to tick; they stay selected.
+        case_->SetCrops(WithUnresolved(crops_->GetSelection(), unresolved_.Crops));
+        case_->SetCompounds(WithUnresolved(compounds_->GetSelection(), unresolved_.Compounds));
+        case_->SetOutputs(outputs_->GetSelection());
+    } else {
+        // Another database was chosen: the selections that depended on the old one go, as announced.
+        if (dropCompounds_)
+            case_->SetCompounds(std::make_shared<TIntfList>());
+        if (dropCrops_)
+            case_->SetCrops(std::make_shared<TIntfList>());
+    }
+    dropCompounds_ = dropCrops_ = false;
     case_->SetCalculationSet(calculationSet_);
     calculationSet_->SetResultDirectory(outputFolder_->text().toStdString());
     calculationSet_->SetMivoDbFileName(databases_[0]->text().toStdString());
@@ -484,7 +584,11 @@ void TCaseEditorFrame::StoreCase() {
         aCase->SetActive(true);
     }
     project->SetModified(true);
-    facilitator->SaveProject();
+    // A project without a file gets one from the user; cancelling leaves it modified and unwritten.
+    if (!IsNeverSaved(project))
+        facilitator->SaveProject();
+    else if (SaveProjectAs)
+        SaveProjectAs();
     SetCase(aCase);
     ClearChangeFlags();
 }
@@ -541,8 +645,13 @@ void TCaseEditorFrame::ChooseDatabase(int kind, const QString& file) {
                 "Current Compound and Crop selections were removed because of selection of another Usage "
                 "database."};
             compounds_->Selector()->SelectNone();
-            if (kind != 1)
+            unresolved_.Compounds.clear();
+            dropCompounds_ = true;
+            if (kind != 1) {
                 crops_->Selector()->SelectNone();
+                unresolved_.Crops.clear();
+                dropCrops_ = true;
+            }
             GetPlatform().MessageDlg(kRemoved[kind], TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
         }
     }
@@ -553,6 +662,12 @@ void TCaseEditorFrame::ChooseDatabase(int kind, const QString& file) {
 }
 
 void TCaseEditorFrame::Cancel() {
+    if (snapshot_ && snapshot_->Case() == case_) {
+        snapshot_->Restore();
+        auto project = GetProjectFacilitator()->GetActiveProject();
+        if (project && !projectModifiedAtSnapshot_)
+            project->SetModified(false);
+    }
     emit CancelRequested();
     ClearEditor();
     SetEditable(false);

@@ -8,6 +8,8 @@
 
 #include "core/framework/Interface.h"
 #include "core/project/CaseEditor.h"
+#include "core/project/CaseSnapshot.h"
+#include "core/project/UnresolvedSelections.h"
 
 class QAction;
 class QCheckBox;
@@ -65,8 +67,15 @@ class TCaseEditorFrame : public QWidget {
     void ChooseDatabase(int kind, const QString& file);
     /// The output folder button with `folder` given.
     void ChooseOutputFolder(const QString& folder);
-    /// "Cancel": home page and an empty editor.
+    /// "Cancel": puts the case back as it was when editing began (also after Evaluate), then the
+    /// home page and an empty editor.
     void Cancel();
+    /// The notice above the pages: why selections cannot be made (databases that fail their check)
+    /// and which crops and compounds of the case its databases do not know; empty when all is well.
+    QString Notice() const;
+    /// True when the crop, compound and period frames hold this case's entries (its databases are
+    /// valid); otherwise they are empty and disabled.
+    bool SelectionsLoaded() const { return selectionsLoaded_; }
 
     Ref<ICaseEditor> EditorInterface() const { return adapter_; }
     QTabWidget* Pages() const { return pages_; }
@@ -87,6 +96,9 @@ class TCaseEditorFrame : public QWidget {
     /// The file dialog of the database buttons and the folder browser; tests replace them.
     std::function<QString(const QString& title, const QString& folder)> ChooseDatabaseFile;
     std::function<QString(const QString& folder)> ChooseFolder;
+    /// Save as of the main window, for a store into a project that has no file yet; false when the
+    /// user cancelled. Without it such a store writes nothing.
+    std::function<bool()> SaveProjectAs;
 
   signals:
     void ShowPageRequested();
@@ -101,6 +113,12 @@ class TCaseEditorFrame : public QWidget {
     void AutoSuggest();
     void ShowSelectionPages(bool visible);
     void DatabaseButtonClick(int kind);
+    /// Empties and disables the crop, compound, output and period frames for a case whose
+    /// databases cannot be read, so nothing of an earlier case stays in them.
+    void UnloadSelections(const Ref<IProjectCase>& aCase);
+    void EnableSelectionFrames();
+    void ShowNotice();
+    void TakeSnapshot();
 
     std::shared_ptr<TCaseEditorAdapter> adapter_;
     Ref<IProjectCase> case_;
@@ -108,8 +126,16 @@ class TCaseEditorFrame : public QWidget {
     bool editable_ = false;
     bool changed_ = false;
     bool loading_ = false;
+    bool selectionsLoaded_ = false;
+    /// Another database was chosen: the compounds (and crops) that depended on the old one go.
+    bool dropCompounds_ = false;
+    bool dropCrops_ = false;
+    std::unique_ptr<TCaseSnapshot> snapshot_;
+    bool projectModifiedAtSnapshot_ = false;
+    TUnresolvedSelections unresolved_;
 
     QLabel* title_;
+    QLabel* notice_;
     QTabWidget* pages_;
     QWidget* settingsPage_;
     QWidget* areaPage_;

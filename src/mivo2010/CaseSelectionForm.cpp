@@ -13,6 +13,7 @@ TCaseSelectionForm::TCaseSelectionForm(QWidget* parent) : QDialog(parent) {
     setObjectName("CaseSelectionForm");
     setWindowTitle("Case selectie");
     setMinimumSize(300, 300);
+    resize(420, 380);
     auto* layout = new QVBoxLayout(this);
     frame_ = new TCaseSelectionFrame(this);
     layout->addWidget(frame_, 1);

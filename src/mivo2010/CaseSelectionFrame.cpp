@@ -50,6 +50,10 @@ TCaseSelectionFrame::TCaseSelectionFrame(QWidget* parent)
     list_->setHeaderLabels({"Name"});
     list_->setRootIsDecorated(false);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Long case names stay readable: the column is as wide as the longest name, with a scroll bar.
+    list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list_->header()->setStretchLastSection(false);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     projectLayout->addWidget(list_, 1);
     layout->addWidget(projectBox, 2);
 
@@ -92,6 +96,12 @@ void TCaseSelectionFrame::Update(const Ref<IInterface>& subject) {
 void TCaseSelectionFrame::RefreshCases(const Ref<IProject>& project) {
     refreshing_ = true;
     auto previous = GetSelectedCase();
+    auto active = project ? project->GetActiveCase() : nullptr;
+    // A new active case (Select case, View, Edit, a double click) takes the selection, so the case
+    // actions act on the case that is shown; otherwise the user's own selection stays.
+    const bool activeChanged = active != shownActive_.lock();
+    shownActive_ = active;
+    const auto selected = activeChanged && active ? active : (previous ? previous : active);
     auto entries = entries_->GetItemInfos();
     auto observable = Supports<IObservable>(entries);
     observable->BeginUpdate();
@@ -102,7 +112,6 @@ void TCaseSelectionFrame::RefreshCases(const Ref<IProject>& project) {
         auto descriptive = Supports<IDescriptive>(project);
         name_->setText(QString::fromStdString(descriptive ? descriptive->GetName() : std::string()));
         auto cases = project->GetCases();
-        auto active = project->GetActiveCase();
         for (int i = cases->First(); i <= cases->Last(); ++i) {
             auto aCase = Supports<IProjectCase>(cases->GetItem(i));
             if (!aCase)
@@ -110,9 +119,11 @@ void TCaseSelectionFrame::RefreshCases(const Ref<IProject>& project) {
             auto info = entries_->AddItem(aCase);
             auto* row = new QTreeWidgetItem(list_);
             auto caseName = Supports<IDescriptive>(aCase);
-            row->setText(0, QString::fromStdString(caseName ? caseName->GetName() : std::string()));
+            const QString text = QString::fromStdString(caseName ? caseName->GetName() : std::string());
+            row->setText(0, text);
+            row->setToolTip(0, text);
             row->setData(0, kEntryRole, i);
-            if (aCase == (previous ? previous : active))
+            if (aCase == selected)
                 row->setSelected(true);
             if (info)
                 info->SetSelected(row->isSelected());

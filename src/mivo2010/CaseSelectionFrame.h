@@ -33,6 +33,7 @@ class TCaseSelectionFrame : public QWidget {
     void SelectCase(const Ref<IProjectCase>& aCase);
     void SetDescriptionVisible(bool visible);
     QTreeWidget* CaseList() const { return list_; }
+    QWidget* DescriptionPanel() const { return descriptionPanel_; }
     QString ProjectName() const;
     QString Description() const;
     /// Double-click: the case is opened in the editor in view mode.
@@ -57,6 +58,7 @@ class TCaseSelectionFrame : public QWidget {
     Ref<TItemSelector> entries_;
     std::shared_ptr<TObserverAdapter> observer_;
     bool refreshing_ = false;
+    std::weak_ptr<IProjectCase> shownActive_;  ///< the active case at the last refresh
 };
 
 }  // namespace mivo

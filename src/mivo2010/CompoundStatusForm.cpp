@@ -1,5 +1,6 @@
 #include "mivo2010/CompoundStatusForm.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include <QCheckBox>
@@ -27,6 +28,21 @@
 namespace mivo {
 
 namespace {
+
+// Narrow columns cut their header; the full name shows as the header's tooltip.
+// Narrow columns cut their header; the column widens to its header up to a limit, the rest is
+// elided in the middle (keeping the unit at the end), and the full name shows as the tooltip.
+void HeaderToolTip(QTableWidget* grid, int column, const std::string& text) {
+    auto* item = grid->horizontalHeaderItem(column);
+    if (!item)
+        return;
+    item->setToolTip(QString::fromStdString(text));
+    const QFontMetrics metrics(grid->horizontalHeader()->font());
+    int wanted = 0;
+    for (const QString& line : item->text().split('\n'))
+        wanted = std::max(wanted, metrics.horizontalAdvance(line) + 16);
+    grid->setColumnWidth(column, std::clamp(wanted, grid->columnWidth(column), 170));
+}
 
 std::string CompoundName(const Ref<ICompound>& compound) {
     auto descriptive = Supports<IDescriptive>(compound);
@@ -190,6 +206,7 @@ TCompoundStatusForm::TCompoundStatusForm(QWidget* parent) : QDialog(parent) {
         grid->verticalHeader()->setVisible(false);
         grid->verticalHeader()->setDefaultSectionSize(20);
         grid->setWordWrap(false);
+        grid->horizontalHeader()->setTextElideMode(Qt::ElideMiddle);
     }
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(save, &QPushButton::clicked, this, [this] { SaveButtonClick(); });
@@ -224,6 +241,9 @@ void TCompoundStatusForm::FillProperties() {
     for (const auto& column : columns)
         headers << QString::fromStdString(column.first);
     properties_->setHorizontalHeaderLabels(headers);
+    for (size_t c = 0; c < columns.size(); ++c)
+        HeaderToolTip(properties_, 4 + static_cast<int>(c),
+                      columns[c].first + " (" + columns[c].second + ")");
     properties_->setColumnWidth(0, 40);
     properties_->setColumnWidth(1, 200);
     properties_->setColumnWidth(2, 100);
@@ -257,6 +277,8 @@ void TCompoundStatusForm::FillIndicators() {
     for (const auto& column : columns)
         headers << QString::fromStdString(column.first + "\n" + column.second);
     indicators_->setHorizontalHeaderLabels(headers);
+    for (size_t c = 0; c < columns.size(); ++c)
+        HeaderToolTip(indicators_, 2 + static_cast<int>(c), columns[c].first + ": " + columns[c].second);
     indicators_->setColumnWidth(0, 40);
     indicators_->setColumnWidth(1, 200);
     for (int r = 0; r < static_cast<int>(compounds.size()); ++r) {

@@ -102,6 +102,11 @@ void TListSelectionFrame::LoadItems(const Ref<IPeriod>& period) {
     load_(period);
 }
 
+void TListSelectionFrame::Unload() {
+    selector_->Clear();
+    modified_ = false;
+}
+
 void TListSelectionFrame::SetSelection(const Ref<IIntfCollection>& items) {
     selector_->Select(items);
     modified_ = false;

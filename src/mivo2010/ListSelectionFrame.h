@@ -36,6 +36,8 @@ class TListSelectionFrame : public QGroupBox {
     ~TListSelectionFrame() override;
 
     void LoadItems(const Ref<IPeriod>& period);
+    /// Removes every entry (the frame then shows an empty list); Modified is cleared.
+    void Unload();
     void SetSelection(const Ref<IIntfCollection>& items);
     Ref<IIntfIndexedCollection> GetSelection();
     bool GetModified() const { return modified_; }

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -19,6 +21,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -55,6 +58,18 @@ namespace {
 
 const char* const kProjectFilter = "XML-Files (*.xml);;All Files (*)";
 
+// The project file dialogs open wide enough, with their detail columns as wide as their contents,
+// so sizes, types and dates read in full.
+void SizeProjectFileDialog(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.resize(760, 460);
+    if (auto* details = dialog.findChild<QTreeView*>("treeView")) {
+        details->header()->setStretchLastSection(false);
+        details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        details->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+}
+
 // Resident set size of this process: what Windows calls the working set.
 std::int64_t WorkingSetSize() {
     std::ifstream statm("/proc/self/statm");
@@ -82,12 +97,14 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
 
     ChooseOpenFile = [this](const QString& title, const QString& folder) {
         QFileDialog dialog(this, title, folder, kProjectFilter);
+        SizeProjectFileDialog(dialog);
         dialog.setDefaultSuffix("xml");
         dialog.setFileMode(QFileDialog::ExistingFile);
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
     ChooseSaveFile = [this](const QString& title, const QString& folder) {
         QFileDialog dialog(this, title, folder, kProjectFilter);
+        SizeProjectFileDialog(dialog);
         dialog.setDefaultSuffix("xml");
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the program asks its own question
@@ -379,6 +396,7 @@ void TMainForm::BuildPages() {
     pages_->addWidget(caseEditor_);
     connect(caseEditor_, &TCaseEditorFrame::ShowPageRequested, this, [this] { ShowCaseEditorPage(); });
     connect(caseEditor_, &TCaseEditorFrame::CancelRequested, this, [this] { ShowHomePage(); });
+    caseEditor_->SaveProjectAs = [this] { return SaveProjectAs(); };
 
     calculation_ = new TCalculationFrame(pages_);
     calculation_->setObjectName("Calculations");
@@ -389,7 +407,8 @@ void TMainForm::BuildPages() {
 
     splitter_->addWidget(pages_);
     splitter_->setStretchFactor(1, 1);
-    splitter_->setSizes({180, 630});
+    // Wide enough for case names such as "Garvale (XB1) 2009-2010" at the default window size.
+    splitter_->setSizes({200, 610});
     setCentralWidget(splitter_);
 }
 
@@ -554,7 +573,9 @@ bool TMainForm::ConfirmCaseChanges() {
 
 void TMainForm::ReopenLastProject() {
     const auto& folders = GetProgramFolders();
-    std::string file = ReadIniValue(folders.SessionFile, "LastSession", "ProjectFileName");
+    // A relative name lies beside the session file, so a copied installation reopens its own project.
+    std::string file = ResolvePortablePath(
+        ReadIniValue(folders.SessionFile, "LastSession", "ProjectFileName"), folders.SessionFile);
     if (file.empty() || !FileExists(file))
         return;
     try {
@@ -566,7 +587,7 @@ void TMainForm::ReopenLastProject() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    if (calculation_->IsCalculating() || !ConfirmProjectChanges()) {
+    if (calculation_->IsCalculating() || !ConfirmCaseChanges() || !ConfirmProjectChanges()) {
         event->ignore();
         return;
     }
@@ -574,7 +595,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     if (project && FileExists(project->GetFileName())) {
         const auto& folders = GetProgramFolders();
         try {
-            WriteIniValue(folders.SessionFile, "LastSession", "ProjectFileName", project->GetFileName());
+            WriteIniValue(folders.SessionFile, "LastSession", "ProjectFileName",
+                          PortablePath(project->GetFileName(), folders.SessionFile, folders.DataFolder));
         } catch (const std::exception&) {
             GetPlatform().MessageDlg(Format("Cannot write to session file \"%s\".", {folders.SessionFile}) +
                                          "\r\nPlease correct MivoDataFolder settings.",
@@ -590,7 +612,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 // --- project actions -------------------------------------------------------------------------------
 
 bool TMainForm::CloseCurrentProject() {
-    if (!ConfirmProjectChanges())
+    // Unsaved edits of the case editor count as changes too: they are lost with the project.
+    if (!ConfirmCaseChanges() || !ConfirmProjectChanges())
         return false;
     ShowHomePage();
     caseEditor_->SetCase(nullptr);
@@ -620,10 +643,12 @@ void TMainForm::ProjectSaveActionExecute() {
     auto project = facilitator->GetActiveProject();
     if (!project)
         return;
-    if (caseEditor_->HasUnsavedChanges())
+    // The editor's store step writes the project itself (asking for a name when it has none).
+    if (caseEditor_->HasUnsavedChanges()) {
         caseEditor_->StoreCase();
-    auto persistent = Supports<IPersistent>(project);
-    if (persistent && persistent->GetID() == "MivoProject") {
+        return;
+    }
+    if (IsNeverSaved(project)) {
         ProjectSaveAsActionExecute();
         return;
     }
@@ -631,20 +656,26 @@ void TMainForm::ProjectSaveActionExecute() {
 }
 
 void TMainForm::ProjectSaveAsActionExecute() {
+    SaveProjectAs();
+}
+
+bool TMainForm::SaveProjectAs() {
     auto facilitator = GetProjectFacilitator();
     auto project = facilitator->GetActiveProject();
     if (!project)
-        return;
-    QString file = ChooseSaveFile("Save project", QString::fromStdString(GetProgramFolders().ProjectsFolder));
+        return false;
+    QString file = ChooseSaveFile("Save project", QString::fromStdString(SuggestedProjectFileName(
+                                                      project, GetProgramFolders().ProjectsFolder)));
     if (file.isEmpty())
-        return;
-    if (!file.contains('.'))
+        return false;
+    if (!QFileInfo(file).fileName().contains('.'))
         file += ".xml";
     if (FileExists(file.toStdString()) &&
         GetPlatform().MessageDlg("Overwrite current projectfile?", TMsgDlgType::mtConfirmation,
                                  {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) != mrOk)
-        return;
+        return false;
     facilitator->SaveProject(project, file.toStdString());
+    return true;
 }
 
 void TMainForm::ProjectCloseActionExecute() {
@@ -854,7 +885,9 @@ void TMainForm::actViewOutputExecute() {
             form->SetRunActionsEnabled(true);
         }
     } restore{this};
-    GetPlatform().RunAndWait(program, "", ExtractFilePath(program), ShowMode::Normal);
+    if (!GetPlatform().RunAndWait(program, "", ExtractFilePath(program), ShowMode::Normal))
+        GetPlatform().MessageDlg(Format("The Mivo Output Viewer \"%s\" could not be started.", {program}),
+                                 TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
 }
 
 void TMainForm::actOpenMivoDataFolderExecute() {
@@ -868,7 +901,11 @@ void TMainForm::actOpenMivoDataFolderExecute() {
                                  TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
         return;
     }
-    GetPlatform().OpenDocument(folders.DataFolder);
+    if (!GetPlatform().OpenDocument(folders.DataFolder))
+        GetPlatform().MessageDlg(
+            Format("The Mivo Data Folder \"%s\" could not be opened in the file browser.",
+                   {folders.DataFolder}),
+            TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
 }
 
 void TMainForm::actViewIniFileExecute() {
@@ -905,12 +942,25 @@ void TMainForm::CalculationShowDebugWindowExecute() {
     GetDebugManager().ShowDebugWindow();
 }
 
+void TMainForm::OpenHelpPage(const std::string& fileName) {
+    const std::string path = GetProgramFolders().ProgramFolder + "data/html/" + fileName;
+    if (!FileExists(path)) {
+        GetPlatform().MessageDlg(Format("The help page \"%s\" is missing from the installation.", {path}),
+                                 TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        return;
+    }
+    if (!GetPlatform().OpenDocument(path))
+        GetPlatform().MessageDlg(
+            Format("The help page \"%s\" could not be opened in the web browser.", {path}),
+            TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+}
+
 void TMainForm::SoftwareManualActionExecute() {
-    GetPlatform().OpenDocument(GetProgramFolders().ProgramFolder + "data/html/manual.htm");
+    OpenHelpPage("manual.htm");
 }
 
 void TMainForm::DocumentationActionExecute() {
-    GetPlatform().OpenDocument(GetProgramFolders().ProgramFolder + "data/html/documentation.htm");
+    OpenHelpPage("documentation.htm");
 }
 
 void TMainForm::AboutActionExecute() {

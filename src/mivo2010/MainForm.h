@@ -50,6 +50,7 @@ class TMainForm : public QMainWindow {
     TCalculationFrame* Calculation() const { return calculation_; }
     TCaseSelectionFrame* CaseSelection() const { return caseSelection_; }
     QStackedWidget* Pages() const { return pages_; }
+    QWidget* LeftPanel() const { return leftPanel_; }
     QString MemoryText() const;
     TDebugForm* DebugWindow() const { return debugForm_; }
     TProgressForm* ProgressWindow() const { return progress_; }
@@ -67,6 +68,9 @@ class TMainForm : public QMainWindow {
     bool CloseCurrentProject();
     /// Asks the case-changes question when the editor holds unsaved changes; false on Cancel.
     bool ConfirmCaseChanges();
+    /// Save as: asks for a file name (suggested from the project name) and saves there; false when
+    /// the user cancelled.
+    bool SaveProjectAs();
 
     /// The file dialogs; tests replace them to answer without a window.
     std::function<QString(const QString& title, const QString& folder)> ChooseOpenFile;
@@ -122,6 +126,8 @@ class TMainForm : public QMainWindow {
     void CalculationShowDebugWindowExecute();
     void SoftwareManualActionExecute();
     void DocumentationActionExecute();
+    /// Opens a shipped help page, or says which file is missing or could not be opened.
+    void OpenHelpPage(const std::string& fileName);
     void AboutActionExecute();
     void NoEffect() {}
 

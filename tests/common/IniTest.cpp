@@ -58,9 +58,10 @@ TEST(IniComponentTest, FileNamesResolveAgainstTheProgramFolder) {
     SetProgramFolder("");
 }
 
-TEST(ProgramFoldersTest, MissingDataFolderFallsBackOnceAndWritesTheKey) {
+TEST(ProgramFoldersTest, MissingDataFolderFallsBackWithAWarningAndLeavesTheFileAlone) {
     TempDir dir;
     std::string ini = dir.Write("Mivo2010.ini", "[Setup]\r\nOutputViewerFileName=MivoOutputViewer\r\n");
+    const std::string before = test::ReadFile(ini);
     test::ScopedConsolePlatform platform;
     SetProgramFolder(dir.Path().string());
     const TProgramFolders& folders = GetProgramFolders();
@@ -71,11 +72,10 @@ TEST(ProgramFoldersTest, MissingDataFolderFallsBackOnceAndWritesTheKey) {
     ASSERT_EQ(platform->Messages().size(), 1u);
     EXPECT_EQ(platform->Messages()[0].Type, TMsgDlgType::mtWarning);
     EXPECT_NE(platform->Messages()[0].Text.find("(" + ini + ")"), std::string::npos);
-    EXPECT_EQ(ReadIniValue(ini, "Setup", "MivoDataFolder"), programFolder);
+    // The program folder may be read-only: the configuration is never written.
+    EXPECT_EQ(test::ReadFile(ini), before);
 
-    // The key is there now: a new start reads it and warns no more.
-    ResetProgramFolders();
-    ResetIniComponent();
+    // Within a run the folders are resolved once: no second warning.
     GetProgramFolders();
     EXPECT_EQ(platform->Messages().size(), 1u);
     SetProgramFolder("");

@@ -13,6 +13,7 @@
 #include "common/DateTime.h"
 #include "common/FileUtils.h"
 #include "common/IniFile.h"
+#include "common/ProgramFolders.h"
 #include "common/TextUtils.h"
 #include "common/sqlite/SqliteDatabase.h"
 #include "core/indicators/ModelParameters.h"
@@ -116,15 +117,21 @@ TEST_F(DemoInstallationTest, EveryConfiguredTableExistsInItsDatabase) {
 
 TEST_F(DemoInstallationTest, ConfigurationPointsIntoTheInstallation) {
     IniFile ini(S().ConfigurationFile);
-    EXPECT_EQ(ini.ReadString("Setup", "MivoDataFolder", ""), S().Folder);
-    for (const char* section : {"XMLGeoDatasets", "XMLLegends"})
-        EXPECT_TRUE(FileExists(ini.ReadString(section, "FileName", ""))) << section;
+    // Paths inside the installation are relative (to its folder, where the programs read them), so a
+    // copy of the folder works on its own.
+    EXPECT_EQ(ini.ReadString("Setup", "MivoDataFolder", ""), "./");
+    for (const char* section : {"XMLGeoDatasets", "XMLLegends"}) {
+        const std::string file = ini.ReadString(section, "FileName", "");
+        EXPECT_FALSE(IsAbsolutePath(file)) << file;
+        EXPECT_TRUE(FileExists(S().Folder + file)) << section;
+    }
     for (const char* key : {"Field_X", "Field_Y", "Field_XYKey", "Field_WLV", "Field_NLV"})
         EXPECT_FALSE(ini.ReadString("GeoCellFields", key, "").empty()) << key;
     EXPECT_EQ(ini.ReadString("GeoRegionFields", "Field_Code", ""), "NUTS");
     EXPECT_EQ(ini.ReadString("GeoRegionFields", "Field_Name", ""), "NAME");
     EXPECT_TRUE(ini.SectionExists("DebugSettings"));
-    EXPECT_EQ(ReadIniValue(S().SessionFile, "LastSession", "ProjectFileName"), S().ProjectFile);
+    EXPECT_EQ(ReadIniValue(S().SessionFile, "LastSession", "ProjectFileName"),
+              "projects and cases/Demo project.xml");
     for (const char* folder : {"projects and cases", "output", "databases", "logs"})
         EXPECT_TRUE(DirectoryExists(S().Folder + folder)) << folder;
 }
@@ -467,7 +474,9 @@ TEST_F(DemoInstallationTest, CataloguesNameTheFinderLegendAndExistingShapeFiles)
     std::set<std::string> ids;
     for (auto d : datasets.child("GeoDatasets").children("GeoDataset")) {
         ids.insert(d.child_value("GeoDatasetID"));
-        EXPECT_TRUE(FileExists(d.child_value("DatasetLocation"))) << d.child_value("DatasetLocation");
+        // Relative to the installation's folder, which is the program folder of `mivo` on it.
+        EXPECT_TRUE(FileExists(S().Folder + d.child_value("DatasetLocation")))
+            << d.child_value("DatasetLocation");
     }
     EXPECT_TRUE(ids.count("NUTS1_10K"));
     std::string finderDataset;
@@ -499,7 +508,9 @@ TEST_F(DemoInstallationTest, ProjectCasesSelectGridCellsAndApplications) {
         ++cases;
         auto set = c.child("CalculationSet");
         for (const char* a : {"MivoDbFileName", "CompoundDbFileName", "UsageDbFileName", "ResultDirectory"})
-            EXPECT_TRUE(std::filesystem::exists(set.attribute(a).value())) << a;
+            EXPECT_TRUE(
+                std::filesystem::exists(ResolvePortablePath(set.attribute(a).value(), S().ProjectFile)))
+                << a;
         std::vector<std::string> areaCodes, crops, compounds;
         for (auto a : c.child("Areas").children("Area")) {
             const std::string code = a.child_value("Code");

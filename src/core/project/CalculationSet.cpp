@@ -21,11 +21,13 @@ void TCalculationSet::SetDbFileName(int index, const std::string& value) {
     const TDatabaseKind& kind = DatabaseKind(index);
     std::string message;  // the case editor runs its own check to show the text; it is not kept here
     const bool failed = CheckDatabaseFile(kind.KindName, value, kind.RequiredTable, message) != dcsValid;
-    const std::string stored = failed ? std::string() : value;
+    // A name that fails the check is kept with its error flag: a database that is missing today
+    // (an unplugged drive, a moved file) keeps its name in the project until the user chooses
+    // another one, instead of being silently forgotten or replaced.
     errors_[index] = failed;
     // Valid is settled before observers hear of the new name, so they read a consistent set.
-    UpdateValid(index, stored);
-    SetStringAndNotify(fileNames_[index], stored, SelfSubject());
+    UpdateValid(index, value);
+    SetStringAndNotify(fileNames_[index], value, SelfSubject());
 }
 
 void TCalculationSet::UpdateValid(int index, const std::string& newName) {

@@ -19,8 +19,8 @@ class ICalculationSet : public virtual IInterface {
     virtual std::string GetResultDirectory() const = 0;
     virtual void SetResultDirectory(const std::string& value) = 0;
     virtual std::string GetMivoDbFileName() const = 0;
-    /// Validating setter: a file that fails the database check is not stored (the name becomes
-    /// empty) and marks the set invalid.
+    /// Validating setter: a file that fails the database check keeps its name, gets its error flag
+    /// and marks the set invalid.
     virtual void SetMivoDbFileName(const std::string& value) = 0;
     virtual std::string GetCompoundDbFileName() const = 0;
     virtual void SetCompoundDbFileName(const std::string& value) = 0;

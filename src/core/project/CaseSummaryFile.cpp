@@ -3,6 +3,7 @@
 #include "common/FileUtils.h"
 #include "common/Format.h"
 #include "common/Locale.h"
+#include "common/SafeFileName.h"
 #include "common/TextUtils.h"
 #include "common/Version.h"
 #include "core/project/Project.h"
@@ -116,8 +117,9 @@ std::string TCaseSummaryFile::FileNameOf(const Ref<IInterface>& aCase) {
     const std::string folder = projectCase && projectCase->GetCalculationSet()
                                    ? projectCase->GetCalculationSet()->GetResultDirectory()
                                    : std::string();
-    return IncludeTrailingPathDelimiter(folder) + (descriptive ? descriptive->GetName() : std::string()) +
-           ".csv";
+    // The case name is the user's: whatever it holds, the summary stays in the result directory.
+    return IncludeTrailingPathDelimiter(folder) +
+           SafeFileName(descriptive ? descriptive->GetName() : std::string()) + ".csv";
 }
 
 std::string TCaseSummaryFile::Write(const Ref<IInterface>& projectOrCase, IState* state) {

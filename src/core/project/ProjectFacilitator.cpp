@@ -1,6 +1,9 @@
 #include "core/project/ProjectFacilitator.h"
 
+#include "common/FileUtils.h"
 #include "common/Format.h"
+#include "common/SafeFileName.h"
+#include "common/TextUtils.h"
 #include "core/framework/PersistentInterface.h"
 #include "core/project/DataManagerProject.h"
 #include "core/refdata/DataManager.h"
@@ -18,6 +21,8 @@ const char* const kOpenError =
 const char* const kSaveError =
     "An error occured when saving the project document!\r\rError message:\r- %s\rFile:\r- %s";
 const char* const kNewError = "Error while creating a new project!\r\rError message:\r- %s";
+/// The identity of a project until it is saved under a file name.
+const char* const kNewProjectId = "MivoProject";
 
 /// The reference data's view of the active case: the case activated last while it is still active
 /// (it may be a case still being edited outside the project), else the open project's active case.
@@ -111,7 +116,7 @@ Ref<IProjectCase> TProjectFacilitator::GetActiveCase() const {
 Ref<IProject> TProjectFacilitator::NewProject() {
     try {
         auto project = std::make_shared<TProject>();
-        project->SetID("MivoProject");
+        project->SetID(kNewProjectId);
         TProjectProperties properties;
         properties.Load(project);
         properties.SetMode(TEditMode::Edit);
@@ -147,6 +152,9 @@ void TProjectFacilitator::SaveProject(const Ref<IProject>& project, const std::s
     auto target = project ? project : activeProject_;
     if (!target)
         return;
+    if (fileName.empty() && IsNeverSaved(target))
+        throw EProjectFacilitator(Format(kSaveError, {"The project has not been saved under a file name yet.",
+                                                      std::string(kNewProjectId)}));
     try {
         TProgressRelay relay(*this);
         if (!fileName.empty())
@@ -212,6 +220,18 @@ Ref<TProjectFacilitator> GetProjectFacilitator() {
 
 void ResetProjectFacilitator() {
     Instance().reset();
+}
+
+bool IsNeverSaved(const Ref<IProject>& project) {
+    auto persistent = Supports<IPersistent>(project);
+    return persistent && persistent->GetID() == kNewProjectId;
+}
+
+std::string SuggestedProjectFileName(const Ref<IProject>& project, const std::string& folder) {
+    auto descriptive = Supports<IDescriptive>(project);
+    const std::string name = descriptive ? Trim(descriptive->GetName()) : std::string();
+    return IncludeTrailingPathDelimiter(folder) +
+           (name.empty() ? std::string("Project") : SafeFileName(name)) + ".xml";
 }
 
 }  // namespace mivo

@@ -32,7 +32,8 @@ class IProjectFacilitator : public virtual IInterface {
     /// when reading fails.
     virtual Ref<IProject> OpenProject(const std::string& fileName) = 0;
     /// Writes `project` (none: the active project; nothing without one) to its own file, or under
-    /// `fileName` when given (which then becomes its identity and file name).
+    /// `fileName` when given (which then becomes its identity and file name). A project that was
+    /// never saved has no file of its own: without `fileName` it raises an error and writes nothing.
     virtual void SaveProject(const Ref<IProject>& project = nullptr, const std::string& fileName = {}) = 0;
     virtual void CloseProject() = 0;
     /// The properties dialog for `project` (none: the active project); true when closed with OK.
@@ -107,5 +108,11 @@ class TProjectFacilitator : public TAggregatedObservable,
 Ref<TProjectFacilitator> GetProjectFacilitator();
 /// Drops the shared facilitator (tests, program end).
 void ResetProjectFacilitator();
+
+/// True for a project that was never saved (its identity is still the placeholder "MivoProject").
+bool IsNeverSaved(const Ref<IProject>& project);
+/// The file name the save dialog suggests for `project`: `folder` + its name made safe as a file
+/// name + ".xml" ("Project.xml" for a project without a name).
+std::string SuggestedProjectFileName(const Ref<IProject>& project, const std::string& folder);
 
 }  // namespace mivo

@@ -6,6 +6,7 @@
 
 #include "common/FileUtils.h"
 #include "common/Format.h"
+#include "common/ProgramFolders.h"
 #include "common/TextUtils.h"
 #include "core/framework/NameObject.h"
 #include "core/project/ProjectDateText.h"
@@ -119,15 +120,20 @@ void ReadPeriod(const pugi::xml_node& caseNode, const Ref<IPeriod>& period) {
         period->SetEndMonth(monthOf(endMonth, "EndMonth"));
 }
 
-void ReadCalculationSet(const pugi::xml_node& caseNode, const Ref<ICalculationSet>& set) {
+// Paths of the calculation set may be written relative to the project file (see WriteCase).
+void ReadCalculationSet(const pugi::xml_node& caseNode, const Ref<ICalculationSet>& set,
+                        const std::string& projectFile) {
     const pugi::xml_node node = caseNode.child("CalculationSet");
     const std::string writeResults = node.attribute("WriteResults").value();
     if (!Trim(writeResults).empty())
         set->SetWriteResults(BooleanOf(writeResults));
-    set->SetResultDirectory(node.attribute("ResultDirectory").value());
-    set->SetMivoDbFileName(node.attribute("MivoDbFileName").value());
-    set->SetCompoundDbFileName(node.attribute("CompoundDbFileName").value());
-    set->SetUsageDbFileName(node.attribute("UsageDbFileName").value());
+    auto path = [&](const char* attribute) {
+        return ResolvePortablePath(node.attribute(attribute).value(), projectFile);
+    };
+    set->SetResultDirectory(path("ResultDirectory"));
+    set->SetMivoDbFileName(path("MivoDbFileName"));
+    set->SetCompoundDbFileName(path("CompoundDbFileName"));
+    set->SetUsageDbFileName(path("UsageDbFileName"));
 }
 
 Ref<IProject> ReadDocument(const std::string& fileName, IState* state) {
@@ -174,7 +180,7 @@ Ref<IProject> ReadDocument(const std::string& fileName, IState* state) {
                                                           item.child("Name").text().get()));
             }
         }
-        ReadCalculationSet(caseNode, aCase->GetCalculationSet());
+        ReadCalculationSet(caseNode, aCase->GetCalculationSet(), project->GetID());
         project->GetCases()->Add(aCase);
     }
     project->SetModified(false);
@@ -212,7 +218,8 @@ std::string TextOf(const Ref<IInterface>& item, bool id) {
     return descriptive ? descriptive->GetName() : std::string();
 }
 
-void WriteCase(pugi::xml_node& casesNode, const Ref<IProjectCase>& aCase, IState* state, int& done) {
+void WriteCase(pugi::xml_node& casesNode, const Ref<IProjectCase>& aCase, IState* state, int& done,
+               const std::string& projectFile, const std::string& installation) {
     pugi::xml_node node = casesNode.append_child("ProjectCase");
     WriteScalars(node, aCase);
     auto period = Supports<IPeriod>(aCase);
@@ -238,10 +245,14 @@ void WriteCase(pugi::xml_node& casesNode, const Ref<IProjectCase>& aCase, IState
     auto set = aCase->GetCalculationSet();
     pugi::xml_node setNode = node.append_child("CalculationSet");
     setNode.append_attribute("WriteResults").set_value(set && set->GetWriteResults() ? "True" : "False");
-    setNode.append_attribute("ResultDirectory").set_value(set ? set->GetResultDirectory().c_str() : "");
-    setNode.append_attribute("MivoDbFileName").set_value(set ? set->GetMivoDbFileName().c_str() : "");
-    setNode.append_attribute("CompoundDbFileName").set_value(set ? set->GetCompoundDbFileName().c_str() : "");
-    setNode.append_attribute("UsageDbFileName").set_value(set ? set->GetUsageDbFileName().c_str() : "");
+    // Paths inside the installation are written relative to the project file, so a copied or moved
+    // installation keeps using its own databases and output folder.
+    auto path = [&](const std::string& value) { return PortablePath(value, projectFile, installation); };
+    setNode.append_attribute("ResultDirectory").set_value(set ? path(set->GetResultDirectory()).c_str() : "");
+    setNode.append_attribute("MivoDbFileName").set_value(set ? path(set->GetMivoDbFileName()).c_str() : "");
+    setNode.append_attribute("CompoundDbFileName")
+        .set_value(set ? path(set->GetCompoundDbFileName()).c_str() : "");
+    setNode.append_attribute("UsageDbFileName").set_value(set ? path(set->GetUsageDbFileName()).c_str() : "");
 }
 
 void WriteDocument(const Ref<IProject>& project, IState* state) {
@@ -268,9 +279,10 @@ void WriteDocument(const Ref<IProject>& project, IState* state) {
     if (cases->GetCount() > 0) {
         pugi::xml_node casesNode = root.append_child("ProjectCases");
         int done = 0;
+        const std::string installation = InstallationDataFolder();
         for (int i = cases->First(); i <= cases->Last(); ++i)
             if (auto aCase = Supports<IProjectCase>(cases->GetItem(i)))
-                WriteCase(casesNode, aCase, state, done);
+                WriteCase(casesNode, aCase, state, done, path, installation);
     }
     std::ostringstream text;
     document.save(text, "  ", pugi::format_indent, pugi::encoding_utf8);

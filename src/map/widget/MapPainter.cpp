@@ -137,6 +137,26 @@ void TMapPainter::Paint(QPainter& painter, const TMap& map) {
     painter.restore();
 }
 
+void TMapPainter::PaintShapes(QPainter& painter, const TMap& map) {
+    painter.save();
+    painter.fillRect(QRectF(0, 0, map.WindowWidth(), map.WindowHeight()), ToQColor(map.BackColor()));
+    for (const auto& layer : map.DrawList()) {
+        if (layer.Image)
+            PaintImage(painter, map, layer);
+        for (const auto& feature : layer.Features)
+            PaintFeature(painter, map, feature);
+    }
+    painter.restore();
+}
+
+void TMapPainter::PaintLabels(QPainter& painter, const TMap& map) {
+    painter.save();
+    for (const auto& layer : map.DrawList())
+        for (const auto& label : layer.Labels)
+            PaintLabel(painter, map, label);
+    painter.restore();
+}
+
 void TMapPainter::PaintFeature(QPainter& painter, const TMap& map, const TMapDrawFeature& feature) {
     if (!feature.Shape || !feature.Symbol)
         return;

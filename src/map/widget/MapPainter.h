@@ -23,6 +23,10 @@ class TMapPainter {
   public:
     /// Paints `map` at the painter's origin into a rectangle of the map's window size.
     static void Paint(QPainter& painter, const TMap& map);
+    /// Paint in two steps, so that something drawn between them (a selection) lies under the
+    /// labels: first the background, images and shapes of every layer, then every layer's labels.
+    static void PaintShapes(QPainter& painter, const TMap& map);
+    static void PaintLabels(QPainter& painter, const TMap& map);
     /// Paints one feature (used for overlays and flashing) with the map's current scale.
     static void PaintFeature(QPainter& painter, const TMap& map, const TMapDrawFeature& feature);
 

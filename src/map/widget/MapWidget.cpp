@@ -142,12 +142,17 @@ void TMapWidget::FlashStep() {
 }
 
 void TMapWidget::PaintMap(QPainter& painter, const TMap& map) const {
-    TMapPainter::Paint(painter, map);
-    if (afterLayerDraw_) {
-        painter.save();
-        afterLayerDraw_(painter, map);
-        painter.restore();
+    if (!afterLayerDraw_) {
+        TMapPainter::Paint(painter, map);
+        return;
     }
+    // What the hook draws (a selection fill) goes over the shapes but under the labels, so the
+    // names of picked areas stay readable.
+    TMapPainter::PaintShapes(painter, map);
+    painter.save();
+    afterLayerDraw_(painter, map);
+    painter.restore();
+    TMapPainter::PaintLabels(painter, map);
 }
 
 QImage TMapWidget::RenderImage(const QSize& size) const {

@@ -68,6 +68,7 @@ class TMapWidget : public QWidget {
     /// Whether a flash is running and the shape is drawn at this moment.
     bool FlashShown() const { return flashOn_; }
 
+    /// The hook draws over the shapes of every layer and under their labels.
     void SetAfterLayerDraw(TAfterLayerDraw hook) { afterLayerDraw_ = std::move(hook); }
 
     /// The current extent rendered into an image of `size` (background, layers, overlays, the

@@ -150,7 +150,7 @@ TEST(ProjectCase, YearsAreSortedWithoutDuplicates) {
     EXPECT_EQ(aCase->GetYearsText(), "2004,2005,2006");
 }
 
-TEST(CalculationSet, ValidatingSettersDropFilesThatFailTheCheck) {
+TEST(CalculationSet, ValidatingSettersKeepTheNameOfAFileThatFailsTheCheck) {
     TempDir dir;
     CaseDatabases db(dir);
     auto set = std::make_shared<TCalculationSet>();
@@ -158,14 +158,15 @@ TEST(CalculationSet, ValidatingSettersDropFilesThatFailTheCheck) {
     set->SetMivoDbFileName(db.mivo);
     set->SetUsageDbFileName(db.usage);
     set->SetCompoundDbFileName(db.usage);  // a usage database has no COMPOUNDS table
-    EXPECT_EQ(set->GetCompoundDbFileName(), "");
+    EXPECT_EQ(set->GetCompoundDbFileName(), db.usage);
     EXPECT_TRUE(set->GetDbError(1));
     EXPECT_FALSE(set->IsValid());
     set->SetCompoundDbFileName(db.compound);
     EXPECT_EQ(set->GetCompoundDbFileName(), db.compound);
     EXPECT_TRUE(set->IsValid());
     set->SetUsageDbFileName(dir.File("missing.sqlite"));
-    EXPECT_EQ(set->GetUsageDbFileName(), "");
+    EXPECT_EQ(set->GetUsageDbFileName(), dir.File("missing.sqlite"));
+    EXPECT_TRUE(set->GetDbError(2));
     EXPECT_FALSE(set->IsValid());
 }
 

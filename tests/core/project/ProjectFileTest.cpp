@@ -181,7 +181,8 @@ TEST_F(ProjectFileTest, ReaderAcceptsAnyOrderMissingElementsAndVanishedDatabases
     EXPECT_EQ(aCase->GetEndMonth(), 6);
     EXPECT_EQ(Ids(aCase->GetOutputs()), std::vector<std::string>{"bees_acute_hazard|Bees"});
     EXPECT_FALSE(aCase->GetCalculationSet()->GetWriteResults());
-    EXPECT_EQ(aCase->GetCalculationSet()->GetCompoundDbFileName(), "");
+    // The vanished file keeps its name, so nothing else takes its place unasked.
+    EXPECT_EQ(aCase->GetCalculationSet()->GetCompoundDbFileName(), dir.File("vanished.sqlite"));
     EXPECT_FALSE(aCase->GetCalculationSet()->IsValid());
 }
 

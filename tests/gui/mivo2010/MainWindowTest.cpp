@@ -173,8 +173,9 @@ TEST_F(Mivo2010Test, ClosingStoresTheProjectAndAsksForAnUnsavedOne) {
     GetProjectFacilitator()->OpenProject(projectFile_)->SetModified(false);
     form->close();
     EXPECT_FALSE(form->isVisible());
+    // Stored relative to the session file: a copied installation reopens its own project.
     EXPECT_EQ(ReadIniValue(installation_ + "MivoSession.ini", "LastSession", "ProjectFileName"),
-              projectFile_);
+              "projects and cases/Demo project.xml");
 
     // A project never saved asks, and Cancel keeps the window open.
     auto again = StartProgram();

@@ -86,13 +86,13 @@ TModalResult TScriptedQtPlatform::ShowMessageBox(const std::string& text, TMsgDl
 
 bool TScriptedQtPlatform::OpenDocument(const std::string& pathOrUrl) {
     Opened.push_back(pathOrUrl);
-    return true;
+    return OpenSucceeds;
 }
 
 bool TScriptedQtPlatform::RunAndWait(const std::string& program, const std::string&, const std::string&,
                                      ShowMode) {
     Started.push_back(program);
-    return true;
+    return RunSucceeds;
 }
 
 void Mivo2010Test::SetUp() {

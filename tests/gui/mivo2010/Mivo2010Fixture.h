@@ -41,6 +41,9 @@ class TScriptedQtPlatform : public TQtPlatform {
                     const std::string& workingFolder, ShowMode show) override;
     std::vector<std::string> Opened;
     std::vector<std::string> Started;
+    /// What OpenDocument and RunAndWait answer (a missing browser, a program that fails to start).
+    bool OpenSucceeds = true;
+    bool RunSucceeds = true;
 
   protected:
     TModalResult ShowMessageBox(const std::string& text, TMsgDlgType type,
