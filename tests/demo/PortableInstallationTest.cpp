@@ -103,12 +103,13 @@ TEST(PortableInstallationTest, CopiedDemoRunsItsCaseIntoTheCopy) {
         const TCaseRunResult result = run.Run();
         ASSERT_TRUE(result.Started);
         EXPECT_GT(result.Pairs, 0);
-        const std::vector<std::string> written = {result.OutputFile,
-                                                  result.MetaFile,
-                                                  result.LogFile,
-                                                  result.IssuesFile,
-                                                  TCaseSummaryFile::FileNameOf(regionCase),
-                                                  ReadIniValue(session, "LastSession", "OutputFileName")};
+        const std::vector<std::string> written = {
+            result.OutputFile,
+            result.MetaFile,
+            result.LogFile,
+            result.IssuesFile,
+            TCaseSummaryFile::FileNameOf(regionCase),
+            ResolvePortablePath(ReadIniValue(session, "LastSession", "OutputFileName"), session)};
         for (const std::string& file : written) {
             EXPECT_TRUE(Inside(file, copy)) << file;
             EXPECT_TRUE(FileExists(file)) << file;

@@ -114,7 +114,9 @@ TEST_F(RunSafetyTest, FailedAndStoppedRunsLeaveTheEarlierFilesAsTheyWere) {
     TCaseRunResult first = RunCase(2);
     ASSERT_TRUE(first.Started);
     ASSERT_GT(first.Pairs, 200);
-    EXPECT_EQ(ReadIniValue(GetProgramFolders().SessionFile, "LastSession", "OutputFileName", ""),
+    EXPECT_EQ(ResolvePortablePath(
+                  ReadIniValue(GetProgramFolders().SessionFile, "LastSession", "OutputFileName", ""),
+                  GetProgramFolders().SessionFile),
               first.OutputFile);
     const Snapshot finished = TakeSnapshot(own.Folder);
 

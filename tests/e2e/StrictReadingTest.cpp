@@ -24,18 +24,19 @@ TEST_F(StrictReadingRunTest, DamagedApplicationsAreRejectedInTheIssuesFileAndThe
         SqliteDatabase usage(own.UsageDatabase, SqliteDatabase::OpenMode::ReadOnly);
         auto first = usage.Prepare(
             "SELECT APPLICATION_ID FROM APPLICATIONS WHERE REGION_NUTS1_ID = 'XB1' AND COMPOUND_ID = ?1 AND "
-            "APPLICATION_TAG NOT LIKE '%(unchecked)' ORDER BY APPLICATION_ID LIMIT 2");
+            "APPLICATION_TAG NOT LIKE '%(unchecked)' ORDER BY APPLICATION_ID LIMIT 3");
         first.Bind(1, std::stoi(aCase->GetCompoundIDs()));
         while (first.Step())
             ids.push_back(first.GetInt(0));
     }
-    ASSERT_EQ(ids.size(), 2u);
+    ASSERT_EQ(ids.size(), 3u);
     {
         SqliteDatabase usage(own.UsageDatabase, SqliteDatabase::OpenMode::ReadWrite);
         usage.Execute(
             Format("UPDATE APPLICATIONS SET NR_OF_APPLICATION_EVENTS = 1000000000 WHERE APPLICATION_ID = %d;"
-                   "UPDATE APPLICATIONS SET APPLICATION_RATE_kgai_ha = '1,5' WHERE APPLICATION_ID = %d;",
-                   {ids[0], ids[1]}));
+                   "UPDATE APPLICATIONS SET APPLICATION_RATE_kgai_ha = '1,5' WHERE APPLICATION_ID = %d;"
+                   "UPDATE APPLICATIONS SET REGION_NUTS1_ID = '' WHERE APPLICATION_ID = %d;",
+                   {ids[0], ids[1], ids[2]}));
     }
     // Open the case again so that its applications come from the changed database.
     ResetAll();
@@ -58,6 +59,12 @@ TEST_F(StrictReadingRunTest, DamagedApplicationsAreRejectedInTheIssuesFileAndThe
                   result.IssueLines.end())
             << line << "\n"
             << test::ReadFile(result.IssuesFile);
+    // Without a region the application belongs to no region pass; it is reported all the same.
+    const std::string noRegion =
+        Format("Application id=%d is rejected; errors reported in field(s): ", {ids[2]});
+    EXPECT_TRUE(std::any_of(result.IssueLines.begin(), result.IssueLines.end(), [&](const std::string& line) {
+        return line.rfind(noRegion, 0) == 0 && line.find("RegionId") != std::string::npos;
+    })) << test::ReadFile(result.IssuesFile);
     EXPECT_GT(result.Pairs, 0);
 }
 

@@ -1,10 +1,14 @@
 #include "core/engine/CaseCalculator.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <thread>
 
 #include "common/FileUtils.h"
+#include "common/SafeFileName.h"
 #include "common/Format.h"
 #include "common/IniFile.h"
 #include "common/Platform.h"
@@ -17,7 +21,7 @@
 #include "core/framework/IntfIndexedCollection.h"
 #include "core/framework/PersistentIntfCollection.h"
 #include "core/indicators/ModelRunContext.h"
-#include "core/project/DataManagerProjectCase.h"
+#include "core/project/CaseSummaryFile.h"
 #include "core/project/Project.h"
 #include "core/project/ProjectCase.h"
 #include "core/project/CalculationSet.h"
@@ -239,10 +243,14 @@ bool TCaseCalculator::InitialiseRun() {
     lastRegion_.clear();
     try {
         headerPending_ = true;
-        TDataManagerProjectCase(GetDataManager()->GetState()).Save(project);
+        // The summary follows the run's files: written aside now, put in place when the run finishes.
+        summaryPath_ = TCaseSummaryFile::FileNameOf(aCase);
+        TCaseSummaryFile::Write(project, GetDataManager()->GetState().get(),
+                                summaryPath_ + TRunFile::kTemporarySuffix);
         CreateFiles(project, aCase);
         WriteMetaData(project, aCase);
         GetDomainManager()->LoadCaseObjects();
+        WriteRejectedWithoutRegion();
         PrepareEngine();
         Reset();
         return true;
@@ -261,6 +269,8 @@ void TCaseCalculator::CreateFiles(const Ref<IProject>& project, const Ref<IProje
     auto period = Supports<IPeriod>(aCase);
     std::string base =
         Format("%s_%s_%d_%d", {NameOf(project), NameOf(aCase), period->GetStartYear(), period->GetEndYear()});
+    // Names are the user's: whatever they hold, the files stay in the result folder.
+    base = SafeFileName(base);
     std::string folder = IncludeTrailingPathDelimiter(aCase->GetCalculationSet()->GetResultDirectory());
     outputPath_ = folder + ChangeFileExt(base, ".csv");
     metaPath_ = folder + ChangeFileExt(base, "_meta.txt");
@@ -306,6 +316,17 @@ void TCaseCalculator::WriteRunState() {
     meta_.WriteLine("");
 }
 
+void TCaseCalculator::WriteRejectedWithoutRegion() {
+    // An application without a region code belongs to no region pass; its rejection is reported here,
+    // once, so that it is not silently lost.
+    for (const auto& application : GetDomainManager()->GetApplications()) {
+        if (application->GetHasErrors() && Trim(application->GetRegionId()).empty()) {
+            issues_.WriteLine(Format("Application id=%d is rejected; errors reported in field(s): %s.",
+                                     {application->GetApplicationID(), application->GetErrorText()}));
+        }
+    }
+}
+
 void TCaseCalculator::PrepareEngine() {
     context_ = TModelRunContext::PrepareFromDomainManager(GetDomainManager());
     int threads = threadCount_ > 0 ? threadCount_ : static_cast<int>(std::thread::hardware_concurrency());
@@ -330,6 +351,9 @@ void TCaseCalculator::DiscardFiles() {
     // A run that could not start or that failed leaves the earlier files as they were.
     for (TRunFile* file : {&output_, &meta_, &log_, &issues_})
         file->Discard();
+    if (!summaryPath_.empty())
+        std::remove((summaryPath_ + TRunFile::kTemporarySuffix).c_str());
+    summaryPath_.clear();
     pool_.reset();
     context_.reset();
     runCase_.reset();
@@ -339,6 +363,20 @@ void TCaseCalculator::KeepAbortedFiles() {
     WriteRunState();
     for (TRunFile* file : {&output_, &meta_, &log_, &issues_})
         file->CommitAs(AbortedFileName(file->Path()));
+    CommitSummary(AbortedFileName(summaryPath_));
+}
+
+void TCaseCalculator::CommitSummary(const std::string& target) {
+    if (summaryPath_.empty())
+        return;
+    const std::string path = target;  // may name summaryPath_ itself, which is cleared here
+    const std::string temporary = summaryPath_ + TRunFile::kTemporarySuffix;
+    summaryPath_.clear();
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const std::string reason = std::strerror(errno);
+        std::remove(temporary.c_str());
+        throw EInOutError(Format("Could not rename \"%s\" to \"%s\": %s", {temporary, path, reason}));
+    }
 }
 
 void TCaseCalculator::FinaliseRun(TRunEnd end) {
@@ -358,8 +396,12 @@ void TCaseCalculator::FinaliseRun(TRunEnd end) {
             // Output first: the metadata, log and issues files then describe an output that exists.
             for (TRunFile* file : {&output_, &meta_, &log_, &issues_})
                 file->Commit();
-            // Only a finished run becomes the output the viewer opens by default.
-            WriteIniValue(GetProgramFolders().SessionFile, "LastSession", "OutputFileName", outputPath_);
+            CommitSummary(summaryPath_);
+            // Only a finished run becomes the output the viewer opens by default; inside the
+            // installation the path is relative, so a copied installation opens its own output.
+            const TProgramFolders& folders = GetProgramFolders();
+            WriteIniValue(folders.SessionFile, "LastSession", "OutputFileName",
+                          PortablePath(outputPath_, folders.SessionFile, folders.DataFolder));
         }
         SetMessage("Calculating: Finished calculating");
     } catch (const std::exception& e) {

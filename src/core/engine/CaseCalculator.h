@@ -105,9 +105,11 @@ class TCaseCalculator : public TAggregatedObservable,
     void CreateFiles(const Ref<IProject>& project, const Ref<IProjectCase>& aCase);
     void WriteMetaData(const Ref<IProject>& project, const Ref<IProjectCase>& aCase);
     void PrepareEngine();
+    void WriteRejectedWithoutRegion();
     void DiscardFiles();
     void KeepAbortedFiles();
     void WriteRunState();
+    void CommitSummary(const std::string& target);
     void RegionPass(const std::string& regionId, const std::string& regionName,
                     const std::vector<Ref<class TGridCell>>& cells);
     void Dispatch(Batch& next, ComputingBatch& computing);
@@ -130,6 +132,7 @@ class TCaseCalculator : public TAggregatedObservable,
     TRunFile log_;
     TRunFile issues_;
     std::string outputPath_, metaPath_, logPath_, issuesPath_;
+    std::string summaryPath_;  // the case summary, written aside until the run finishes
     Ref<IProjectCase> runCase_;
     std::shared_ptr<const TModelRunContext> context_;
     std::unique_ptr<TPairPool> pool_;

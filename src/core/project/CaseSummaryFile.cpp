@@ -57,14 +57,14 @@ void Items(TSummaryLines& lines, const std::string& heading, const std::string& 
     }
 }
 
-std::string WriteSummary(const Ref<IInterface>& projectOrCase) {
+std::string WriteSummary(const Ref<IInterface>& projectOrCase, const std::string& targetFile) {
     auto project = Supports<IProject>(projectOrCase);
     auto aCase = project ? project->GetActiveCase() : Supports<IProjectCase>(projectOrCase);
     if (!aCase)
         throw EMivoError(project ? "The project has no active case." : "No case to summarise.");
     if (!aCase->GetCalculationSet() || Trim(aCase->GetCalculationSet()->GetResultDirectory()).empty())
         throw EMivoError("The case has no result directory.");
-    const std::string fileName = TCaseSummaryFile::FileNameOf(aCase);
+    const std::string fileName = targetFile.empty() ? TCaseSummaryFile::FileNameOf(aCase) : targetFile;
 
     TSummaryLines lines(GetLocaleSeparators().List);
     if (project) {
@@ -122,11 +122,12 @@ std::string TCaseSummaryFile::FileNameOf(const Ref<IInterface>& aCase) {
            SafeFileName(descriptive ? descriptive->GetName() : std::string()) + ".csv";
 }
 
-std::string TCaseSummaryFile::Write(const Ref<IInterface>& projectOrCase, IState* state) {
+std::string TCaseSummaryFile::Write(const Ref<IInterface>& projectOrCase, IState* state,
+                                    const std::string& targetFile) {
     MIVO_ASSERT(Supports<IPersistent>(projectOrCase) != nullptr,
                 "Controller\\DataManager\\DataManagerProjectCase");
     try {
-        std::string written = WriteSummary(projectOrCase);
+        std::string written = WriteSummary(projectOrCase, targetFile);
         if (state)
             state->Reset();
         return written;

@@ -14,8 +14,9 @@ namespace mivo {
 /// saving the cvs file (%s).".
 class TCaseSummaryFile {
   public:
-    /// Writes the summary and returns the path written.
-    static std::string Write(const Ref<IInterface>& projectOrCase, IState* state);
+    /// Writes the summary and returns the path written: `targetFile`, or when empty FileNameOf the case.
+    static std::string Write(const Ref<IInterface>& projectOrCase, IState* state,
+                             const std::string& targetFile = {});
     /// The path the summary of `aCase` goes to.
     static std::string FileNameOf(const Ref<IInterface>& aCase);
 };

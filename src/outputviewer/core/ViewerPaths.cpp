@@ -66,7 +66,8 @@ std::string FindLastOutputFile(const std::string& sessionIniFileName,
                                const std::function<void(const std::string&)>& log) {
     const std::string fromIni = ReadIniValue(sessionIniFileName, "LastSession", "OutputFileName", "");
     const std::string cleaned = CleanRemoteDesktopPath(fromIni);
-    const std::string used = NormalizeConfiguredPath(cleaned);
+    // A run writes the path relative to the session file when the output lies inside the installation.
+    const std::string used = ResolvePortablePath(NormalizeConfiguredPath(cleaned), sessionIniFileName);
     if (log) {
         log("Last OutputFileName from ini: " + fromIni);
         log("Last OutputFileName after cleaning: " + cleaned);
