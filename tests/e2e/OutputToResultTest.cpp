@@ -112,11 +112,11 @@ class ExportedResults {
 
 TEST(ExportedResultsTest, MixedLetterCaseCountsTheSameInOnePassAndPerGroup) {
     const std::string csv =
-        "GridCell,X_map,Y_map,NUTS1,Year,Compound,ApplicationCrop,groundwater\r\n"
-        "1,5000,5000,\"XA1\",\"2000\",\"A\",\"Maize\",1\r\n"
-        "2,15000,5000,\"XA1\",\"2000\",\"A\",\"maize\",2\r\n"
-        "3,25000,5000,\"XA1\",\"2000\",\"A\",\"MAIZE\",3\r\n"
-        "4,35000,5000,\"xa1\",\"2000\",\"A\",\"Wheat\",4\r\n";
+        "GridCell,X_map,Y_map,NUTS0,NUTS1,Year,Compound,ApplicationCrop,groundwater\r\n"
+        "1,5000,5000,\"XA\",\"XA1\",\"2000\",\"A\",\"Maize\",1\r\n"
+        "2,15000,5000,\"XA\",\"XA1\",\"2000\",\"A\",\"maize\",2\r\n"
+        "3,25000,5000,\"XA\",\"XA1\",\"2000\",\"A\",\"MAIZE\",3\r\n"
+        "4,35000,5000,\"XA\",\"xa1\",\"2000\",\"A\",\"Wheat\",4\r\n";
     const std::vector<std::string> expected = {"maize: 3 of 3", "wheat: 1 of 1"};
     ExportedResults onePass(csv);
     EXPECT_EQ(onePass.Counts({"ApplicationCrop=crop"}, true), expected);
@@ -129,10 +129,10 @@ TEST(ExportedResultsTest, MixedLetterCaseCountsTheSameInOnePassAndPerGroup) {
 TEST(ExportedResultsTest, GridLevelGroupsCountTheirValuesPerGroup) {
     // Numeric grid cells and codes: each cell is a group of its own, found by its own query.
     ExportedResults results(
-        "GridCell,X_map,Y_map,NUTS1,Year,Compound,groundwater\r\n"
-        "17,5000,5000,\"XA1\",\"2000\",\"A\",1\r\n"
-        "17,5000,5000,\"XA1\",\"2000\",\"B\",3\r\n"
-        "10kmE429N318,15000,5000,\"XA1\",\"2000\",\"A\",2\r\n");
+        "GridCell,X_map,Y_map,NUTS0,NUTS1,Year,Compound,groundwater\r\n"
+        "17,5000,5000,\"XA\",\"XA1\",\"2000\",\"A\",1\r\n"
+        "17,5000,5000,\"XA\",\"XA1\",\"2000\",\"B\",3\r\n"
+        "10kmE429N318,15000,5000,\"XA\",\"XA1\",\"2000\",\"A\",2\r\n");
     const std::vector<std::string> expected = {"10kme429n318: 1 of 1", "17: 2 of 2"};
     EXPECT_EQ(results.Counts({"GridID=grid cell"}, false), expected);
     EXPECT_EQ(results.Counts({"GridID=grid cell", "X=X", "Y=Y"}, false),

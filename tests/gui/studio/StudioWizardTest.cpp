@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QValueAxis>
 
 #include "common/FileUtils.h"
 #include "common/Platform.h"
@@ -264,7 +266,7 @@ TEST_F(StudioWizardTest, MapByGridDrawsEveryCellWithAConsistentWorldFile) {
     EXPECT_EQ(colourOf(0, 10), QColor(Qt::white));   // no cell there
     EXPECT_EQ(colourOf(9, 0), Rgb(kLightBlue));      // the cell of CZZ: no records
     EXPECT_EQ(colourOf(25, 19), classColour(24.5));  // XX3, lowest row: i = 5, compound 5
-    EXPECT_EQ(colourOf(25, 19), Rgb(kOrange));
+    EXPECT_EQ(colourOf(25, 19), Rgb(view->Classification().Categories().Category(4).Colour()));
     EXPECT_EQ(colourOf(15, 5), classColour(12.0));   // XX2: i = 45, compound 0
     EXPECT_EQ(colourOf(35, 10), QColor(Qt::white));  // YY: no cells
 
@@ -407,7 +409,9 @@ TEST_F(StudioWizardTest, AGrandchildFiltersOnBothColumnsAndTheFrameSavesPrintsAn
     EXPECT_GT(FileSize(data_.Dir().File("graph.pdf")), 1000);
 
     EXPECT_EQ(view->SaveAction()->shortcut(), QKeySequence("Ctrl+S"));
-    EXPECT_EQ(view->PrintAction()->toolTip(), "print current output");
+    EXPECT_EQ(view->PrintAction()->toolTip(), "print current output (Ctrl+P)");
+    for (QAction* action : {view->CopyAction(), view->SaveAction(), view->PrintAction(), view->CloseAction()})
+        EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
     view->CloseAction()->trigger();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window_->LastView() == nullptr);
@@ -436,8 +440,9 @@ TEST_F(StudioWizardTest, PieGathersTheSmallestGroupsInOther) {
     EXPECT_EQ(pie.Slices[0].MarkText, "C14: 6.7%");
     const QStringList legend = view->LegendTexts();
     ASSERT_EQ(legend.size(), 13);
-    EXPECT_EQ(legend.last(), "other (4 items)");
-    EXPECT_EQ(legend.first(), "[1] C14");
+    // Thirteen slices are too many to label beside the pie: the legend names them with their shares.
+    EXPECT_EQ(legend.last(), "other (4 items) (20.0%)");
+    EXPECT_EQ(legend.first(), "[1] C14 (6.7%)");
 }
 
 TEST_F(StudioWizardTest, TimeSeriesAveragesPerYear) {
@@ -453,7 +458,22 @@ TEST_F(StudioWizardTest, TimeSeriesAveragesPerYear) {
     ASSERT_TRUE(points[0].Value.has_value());
     // 2019 holds every third row: compounds 0, 3, 6, 9 and 12 in each region.
     EXPECT_NEAR(*points[0].Value, (2 + 12 + 24) / 3.0 + 0.6, 1e-9);
-    EXPECT_EQ(view->Chart()->title(), "all records");
+    EXPECT_EQ(view->Chart()->title().toStdString(), std::string(kCaption) + " - all records");
+    const auto horizontal = view->Chart()->axes(Qt::Horizontal);
+    const auto vertical = view->Chart()->axes(Qt::Vertical);
+    ASSERT_EQ(horizontal.size(), 1);
+    ASSERT_EQ(vertical.size(), 1);
+    EXPECT_EQ(horizontal.first()->titleText(), "year");
+    EXPECT_EQ(vertical.first()->titleText().toStdString(), "mean of " + std::string(kCaption));
+    // Ticks on round values: the axis ends on a multiple of its tick interval.
+    const auto* axis = qobject_cast<QValueAxis*>(vertical.first());
+    ASSERT_NE(axis, nullptr);
+    const double step = (axis->max() - axis->min()) / (axis->tickCount() - 1);
+    EXPECT_NEAR(std::fmod(axis->max(), step), 0, 1e-9);
+    const double mantissa = step / std::pow(10, std::floor(std::log10(step)));
+    EXPECT_TRUE(std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9 ||
+                std::abs(mantissa - 2.5) < 1e-9 || std::abs(mantissa - 5) < 1e-9)
+        << step;
 }
 
 TEST_F(StudioWizardTest, OpeningAnotherDatabaseRestoresThePreviousOneOnFailure) {
