@@ -52,6 +52,8 @@ class TfraMapView : public TfraAbstractView {
     /// Per category: the lower text (with its " - ") and the upper text, as the legend shows them.
     QStringList LegendTexts() const;
     TMapWidget* MapWidget() const { return map_; }
+    /// The legend's note for a map without spread ("" when the classes are shown).
+    const std::string& SpreadNote() const { return spreadNote_; }
     /// The temporary bitmap of a grid map (its world file has the extension ".bpw").
     const std::string& GridImageFile() const { return gridImageFile_; }
     /// The colour a unit code is drawn with (the geo table looked up through the classification).

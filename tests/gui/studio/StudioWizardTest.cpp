@@ -564,6 +564,30 @@ TEST(StudioStartup, AFailingQueryIsShownAndTheWizardStaysUsable) {
     EXPECT_EQ(window->Page(), TfrmMain::pgArea);
 }
 
+TEST(StudioMapLegend, AMapWithoutSpreadSaysSo) {
+    App();
+    StudioData data(false);
+    {
+        SqliteDatabase db(data.DbPath(), SqliteDatabase::OpenMode::ReadWrite);
+        db.Execute(
+            "INSERT INTO [VALUES] (GridCell, NUTS0, NUTS1, bees_acute_hazard) VALUES "
+            "(1, 'XX', 'XX1', 7), (2, 'XX', 'XX2', 7), (3, 'XX', 'XX3', 7);");
+    }
+    mivo::test::ScopedConsolePlatform platform;
+    platform->SetQuiet(true);
+    TfrmMain window(std::make_unique<TAggregatorProxy>(data.DbPath()), false);
+    TResultSet& set = window.Proxy().GetMapResultSet(kIndicator, "NUTS1=region", "NUTS0=XX");
+    TfraMapView view;
+    view.SetResultSet(&set);
+    EXPECT_EQ(view.SpreadNote(), "No spread: every area has the value 7.");
+    EXPECT_EQ(view.LegendImage().pixelColor(8, 10), Rgb(view.Classification().ColourOf(7)));
+
+    TResultSet& none = window.Proxy().GetMapResultSet(kIndicator, "NUTS1=region", "NUTS0=YY");
+    TfraMapView empty;
+    empty.SetResultSet(&none);
+    EXPECT_EQ(empty.SpreadNote(), "No values to show on this map.");
+}
+
 TEST(StudioDebugMode, LogsEveryQueryAndShowsTheResultTable) {
     App();
     StudioData data;
