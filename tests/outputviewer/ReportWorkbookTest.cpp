@@ -177,6 +177,32 @@ TEST(ReportWorkbook, SingleCompoundAndCancelledDialog) {
     EXPECT_EQ(f.Platform->Messages().back().Text, "First select a Compound for which to report!");
 }
 
+TEST(ReportWorkbook, AWorkbookThatNoProgramOpensIsSaidSo) {
+    /// A desktop without a program for spreadsheet files.
+    class NoOpener : public ConsolePlatform {
+      public:
+        NoOpener() {
+            SetQuiet(true);
+            SetPlatform(this);
+        }
+        ~NoOpener() override { SetPlatform(nullptr); }
+        bool OpenDocument(const std::string&) override { return false; }
+    } platform;
+    ViewerFixture f;
+    SetPlatform(&platform);
+    ASSERT_EQ(f.Load("p_c1_2000_2005", {Row("Zeta", "2000", 10)}), TLoadOutcome::Loaded);
+    const auto file = f.Dir.File("one.xlsx");
+    platform.PushAnswer(mrYes);
+    ASSERT_TRUE(
+        f.Session->SaveReport("Zeta", [&](const std::string&) { return std::optional<std::string>(file); }));
+    ASSERT_FALSE(platform.Messages().empty());
+    EXPECT_EQ(platform.Messages().back().Type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(
+        platform.Messages().back().Text,
+        "The file could not be opened: no program for spreadsheet files was found on this computer.\r\n" +
+            file);
+}
+
 TEST(ReportWorkbook, UnwritableFileGivesTheSaveErrorAndLeavesNothing) {
     ViewerFixture f;
     ASSERT_EQ(f.Load("p_c1_2000_2005", {Row("Zeta", "2000", 10)}), TLoadOutcome::Loaded);
