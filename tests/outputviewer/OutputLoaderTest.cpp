@@ -231,7 +231,7 @@ TEST(OutputLoader, QuotedLineEndsStayInTheirRowAndBlankLinesAreSkipped) {
     ViewerFixture f;
     const auto path =
         f.Dir.Write("a_b_2000_2005.csv",
-                    "Compound,Year,V\r\n\"two\r\nlines\",\"2000\",1\r\n\r\n\"B\",\"2005\",-1.5E-07\r\n");
+                    "Compound,Year,V\r\n\"two\r\nlines\",\"2000\",1\r\n\r\n\"B\",\"2005\",-1.5E-07\r\n  ");
     ASSERT_EQ(f.Session->LoadOutputFile(path), TLoadOutcome::Loaded);
     auto& db = *f.Session->Database();
     EXPECT_EQ(f.Session->RecordCount(), 2);

@@ -143,6 +143,8 @@ class TRowReader {
             if (!lines_.NextLine(line))
                 return false;
         } while (TrimView(line).empty() && lines_.LineTerminated());
+        if (TrimView(line).empty())
+            return false;  // blanks after the last line end are no row
         firstLine_ = lines_.LineNumber();
         if (!EndsInsideQuotes(line, separator_)) {
             if (!lines_.LineTerminated())
