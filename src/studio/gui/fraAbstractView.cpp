@@ -1,5 +1,6 @@
 #include "studio/gui/fraAbstractView.h"
 
+#include <algorithm>
 #include <exception>
 
 #include <QAction>
@@ -97,6 +98,7 @@ TfraAbstractView::TfraAbstractView(QWidget* parent) : QWidget(parent) {
     layout->addWidget(selection_);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter_ = splitter;
     tree_ = new QTreeWidget(splitter);
     tree_->setHeaderHidden(true);
     tree_->setColumnCount(1);
@@ -115,6 +117,12 @@ TfraAbstractView::TfraAbstractView(QWidget* parent) : QWidget(parent) {
 
 TfraAbstractView::~TfraAbstractView() {
     HideMessageWindow();
+}
+
+void TfraAbstractView::SetTreeWidth(int pixels) {
+    const QList<int> sizes = splitter_->sizes();
+    const int total = sizes.size() == 2 && sizes[0] + sizes[1] > 0 ? sizes[0] + sizes[1] : 1000;
+    splitter_->setSizes({pixels, std::max(1, total - pixels)});
 }
 
 void TfraAbstractView::SetContent(QWidget* content) {
