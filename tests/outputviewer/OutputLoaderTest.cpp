@@ -263,10 +263,20 @@ TEST(OutputLoader, AFileOfAStoppedRunLoadsWithAWarning) {
     EXPECT_FALSE(TOutputLoader::IsAbortedRunFile(f.Dir.File("aborted_case_2000_2005.csv")));
     ASSERT_EQ(f.Session->LoadOutputFile(path), TLoadOutcome::Loaded);
     EXPECT_EQ(f.Session->RecordCount(), 1);
-    const auto messages = f.Messages();
-    ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back(), TOutputLoader::AbortedRunWarning(path));
+    ASSERT_FALSE(f.Messages().empty());
+    EXPECT_EQ(f.Messages().back(), TOutputLoader::AbortedRunWarning(path));
     EXPECT_EQ(f.Session->FileInfoText(), "1 records, 3 fields - INCOMPLETE FILE");
+
+    // Renamed, the file still says what it is through its metadata, with how far the run got.
+    f.Platform->ClearMessages();
+    const auto renamed = f.Dir.Write("renamed.csv", "Compound,Year,V\r\n\"A\",\"2000\",1\r\n");
+    f.Dir.Write("renamed_meta.txt",
+                MetaFile("p", "c", "2000", "2005") +
+                    "[RunState]\r\nAborted=True\r\nRegions=2\r\nLastRegion=XA2\r\nRows=1\r\n");
+    ASSERT_EQ(f.Session->LoadOutputFile(renamed), TLoadOutcome::Loaded);
+    ASSERT_EQ(f.Messages().size(), 1u);
+    EXPECT_TRUE(f.Messages()[0].ends_with("The run wrote 1 rows; the last region it worked on was XA2."))
+        << f.Messages()[0];
 }
 
 TEST(OutputLoader, EveryLoadRecreatesTheTemporaryDatabase) {

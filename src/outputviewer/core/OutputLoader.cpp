@@ -10,6 +10,7 @@
 #include "common/DateTime.h"
 #include "common/FileUtils.h"
 #include "common/Format.h"
+#include "common/IniFile.h"
 #include "common/TextUtils.h"
 #include "common/sqlite/SqliteDatabase.h"
 #include "outputviewer/core/CsvLineReader.h"
@@ -230,9 +231,20 @@ bool TOutputLoader::IsAbortedRunFile(const std::string& outputFileName) {
 }
 
 std::string TOutputLoader::AbortedRunWarning(const std::string& outputFileName) {
-    return Format("The output file \"%s\" was written by a run that was stopped before it ended.",
-                  {outputFileName}) +
-           "\r\nIt holds only the rows written up to then, not the whole case.";
+    std::string text = Format("The output file \"%s\" was written by a run that was stopped before it ended.",
+                              {outputFileName}) +
+                       "\r\nIt holds only the rows written up to then, not the whole case.";
+    // The metadata of a stopped run says how far it got.
+    const std::string metaFile = MetaDataFileName(outputFileName);
+    if (FileExists(metaFile)) {
+        const IniFile meta(metaFile);
+        const std::string rows = meta.ReadString("RunState", "Rows", "");
+        const std::string lastRegion = meta.ReadString("RunState", "LastRegion", "");
+        if (!rows.empty())
+            text += "\r\n" + Format("The run wrote %s rows; the last region it worked on was %s.",
+                                    {rows, lastRegion.empty() ? std::string("not recorded") : lastRegion});
+    }
+    return text;
 }
 
 void TOutputLoader::RecreateDatabase(std::unique_ptr<SqliteDatabase>& db, const TLoadCallbacks& callbacks) {
@@ -393,7 +405,8 @@ TLoadResult TOutputLoader::Load(const std::string& outputFileName, std::unique_p
         result.Message = ImportErrorMessage(outputFileName, separator_, e.what());
         return result;
     }
-    if (IsAbortedRunFile(outputFileName))
+    if (IsAbortedRunFile(outputFileName) ||
+        (result.MetaDataFileFound && SameText(ReadIniValue(metaFile, "RunState", "Aborted", ""), "True")))
         result.Warnings.insert(result.Warnings.begin(), AbortedRunWarning(outputFileName));
     progress.Step(100, "Ready!");
     result.Outcome = TLoadOutcome::Loaded;

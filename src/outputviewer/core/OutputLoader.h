@@ -71,8 +71,9 @@ class TOutputLoader {
     /// The warning for a file that ends inside a row: the cut row starting on `line` is not loaded.
     static std::string CutFileWarning(const std::string& outputFileName, std::int64_t line,
                                       std::int64_t rowsLoaded);
-    /// A run that was stopped keeps its rows under a name ending in "_aborted"; such a file holds
-    /// only part of the case.
+    /// A run that was stopped keeps its rows under a name ending in "_aborted", and its metadata file
+    /// says so ([RunState] Aborted=True, with the rows written and the last region); such a file
+    /// holds only part of the case.
     static bool IsAbortedRunFile(const std::string& outputFileName);
     static std::string AbortedRunWarning(const std::string& outputFileName);
 
