@@ -5,8 +5,9 @@
 -- The explorer holds no SQL of its own: every read goes through SYS$CLIENTQUERIES. A template's
 -- "%s" / "%0:s" placeholders take the program's arguments in order; "%%" is a percent sign.
 -- Indicator values of -9999 (missing) are read as NULL by the distribution queries.
--- GridID is the grid cell (a numeric identifier as a whole number, a code such as 10kmE429N318 as
--- written); X and Y are its map coordinates as whole numbers (the output file's
+-- GridID is the grid cell as text (a numeric identifier as a whole number, a code such as
+-- 10kmE429N318 as written): the outer CAST gives it text affinity, so a group condition such as
+-- GridID = '17' matches whichever way the identifier was stored; X and Y are its map coordinates as whole numbers (the output file's
 -- GridCell, X_map and Y_map); the map's grid level groups on them.
 
 CREATE TABLE [Sys$DataVersion] (sequenceno INTEGER NOT NULL PRIMARY KEY, version TEXT);
@@ -193,7 +194,7 @@ INSERT INTO [SYS$CLIENTQUERIES] (Identifier, ParamCount, SQL_Text) VALUES
   ('IsDimensionArea', 1, 'SELECT COUNT(*) FROM [DIMENSION_LEVELS] l INNER JOIN [DIMENSIONS] d ON d.DIM_NAME = l.DIM_NAME WHERE d.IS_AREA = 1 AND l.LEVEL_NAME = ''%s'''),
   ('GetDimLvlAttrib', 1, 'SELECT CODE, NAME FROM [AREA_ATTRIBUTES] WHERE LEVEL_NAME = ''%0:s'' UNION SELECT DISTINCT [%0:s], [%0:s] FROM [VALUES] WHERE [%0:s] IS NOT NULL AND [%0:s] NOT IN (SELECT CODE FROM [AREA_ATTRIBUTES] WHERE LEVEL_NAME = ''%0:s'') ORDER BY 2'),
   ('GetIndicators', 0, 'SELECT NAME, CAPTION FROM [INDICATORS] ORDER BY IND_ORDER'),
-  ('GetDistrib_Mean', 4, 'SELECT %0:s MAX(NULLIF([%1:s], -9999)) AS Ind_max, COUNT(NULLIF([%1:s], -9999)) AS Ind_count, AVG(NULLIF([%1:s], -9999)) AS Ind_mean FROM (SELECT *, CASE WHEN typeof(GridCell) IN (''integer'', ''real'') THEN CAST(GridCell AS INTEGER) ELSE GridCell END AS GridID, CAST(X_map AS INTEGER) AS X, CAST(Y_map AS INTEGER) AS Y FROM [VALUES]) %2:s %3:s'),
-  ('GetDistrib_Class', 2, 'SELECT NULLIF([%0:s], -9999) AS Ind_value FROM (SELECT *, CASE WHEN typeof(GridCell) IN (''integer'', ''real'') THEN CAST(GridCell AS INTEGER) ELSE GridCell END AS GridID, CAST(X_map AS INTEGER) AS X, CAST(Y_map AS INTEGER) AS Y FROM [VALUES]) %1:s'),
-  ('GetDistrib_ClassAll', 3, 'SELECT %0:s NULLIF([%1:s], -9999) AS Ind_value FROM (SELECT *, CASE WHEN typeof(GridCell) IN (''integer'', ''real'') THEN CAST(GridCell AS INTEGER) ELSE GridCell END AS GridID, CAST(X_map AS INTEGER) AS X, CAST(Y_map AS INTEGER) AS Y FROM [VALUES]) %2:s'),
+  ('GetDistrib_Mean', 4, 'SELECT %0:s MAX(NULLIF([%1:s], -9999)) AS Ind_max, COUNT(NULLIF([%1:s], -9999)) AS Ind_count, AVG(NULLIF([%1:s], -9999)) AS Ind_mean FROM (SELECT *, CAST(CASE WHEN typeof(GridCell) IN (''integer'', ''real'') THEN CAST(GridCell AS INTEGER) ELSE GridCell END AS TEXT) AS GridID, CAST(X_map AS INTEGER) AS X, CAST(Y_map AS INTEGER) AS Y FROM [VALUES]) %2:s %3:s'),
+  ('GetDistrib_Class', 2, 'SELECT NULLIF([%0:s], -9999) AS Ind_value FROM (SELECT *, CAST(CASE WHEN typeof(GridCell) IN (''integer'', ''real'') THEN CAST(GridCell AS INTEGER) ELSE GridCell END AS TEXT) AS GridID, CAST(X_map AS INTEGER) AS X, CAST(Y_map AS INTEGER) AS Y FROM [VALUES]) %1:s'),
+  ('GetDistrib_ClassAll', 3, 'SELECT %0:s NULLIF([%1:s], -9999) AS Ind_value FROM (SELECT *, CAST(CASE WHEN typeof(GridCell) IN (''integer'', ''real'') THEN CAST(GridCell AS INTEGER) ELSE GridCell END AS TEXT) AS GridID, CAST(X_map AS INTEGER) AS X, CAST(Y_map AS INTEGER) AS Y FROM [VALUES]) %2:s'),
   ('GetDataVersion', 0, 'SELECT version FROM [Sys$DataVersion] ORDER BY sequenceno DESC LIMIT 1');

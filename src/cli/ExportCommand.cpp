@@ -26,11 +26,11 @@ void RunExport(const std::string& outputFile, const std::string& resultDb, const
 }  // namespace mivo::cli
 
 MIVO_REGISTER_COMMAND(export, [](CLI::App& app) {
-    auto* command =
-        app.add_subcommand("export",
-                           "Load an output file and replace table VALUES of the result database with it, "
-                           "stamping the data version "
-                           "(running MivoStudio programs are ended first, as the database must be free)");
+    auto* command = app.add_subcommand(
+        "export",
+        "Load an output file and replace table VALUES of the result database with it, "
+        "stamping the data version "
+        "(a running MivoStudio of yours is asked to close first, as the database must be free)");
     auto file = std::make_shared<std::string>();
     auto resultDb = std::make_shared<std::string>();
     command->add_option("output", *file, "output file (.csv) of a case run")->required();

@@ -7,6 +7,7 @@
 #include "common/FileUtils.h"
 #include "common/Locale.h"
 #include "common/ProgramFolders.h"
+#include "outputviewer/maps/AreaNamesFromMaps.h"
 
 namespace mivo::cli {
 
@@ -25,7 +26,9 @@ std::unique_ptr<TViewerSession> MakeViewerSession(const std::string& install, co
     if (!resultDb.empty())
         paths.MivoStudioDatabaseFileName = ExpandFileName(resultDb);
     const auto& separators = GetLocaleSeparators();
-    return std::make_unique<TViewerSession>(paths, false, separators.List, separators.Decimal);
+    auto session = std::make_unique<TViewerSession>(paths, false, separators.List, separators.Decimal);
+    session->SetAreaNameSource([paths] { return ReadAreaNamesFromMaps(paths); });
+    return session;
 }
 
 bool LoadForCommand(TViewerSession& session, const std::string& outputFile) {

@@ -1,8 +1,12 @@
 #include "OutputFileFixture.h"
 
+#include <cstdlib>
+
 namespace mivo::test {
 
 ViewerFixture::ViewerFixture(char separator, char decimal) {
+    // Close requests of an export stay inside the test: a result explorer the user runs is not asked.
+    ::setenv("XDG_RUNTIME_DIR", Dir.Path().c_str(), 1);
     Dir.Write("bin/Mivo2010.ini",
               "[Setup]\r\nMivoDataFolder=" + Dir.File("data") +
                   "\r\nMivoStudioExeFolder=studio\r\nMivoStudioFileName=MivoStudio\r\n"

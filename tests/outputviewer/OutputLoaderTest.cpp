@@ -5,7 +5,10 @@
 #include "common/sqlite/SqliteDatabase.h"
 #include "outputviewer/core/CsvLineReader.h"
 #include "outputviewer/core/OutputLoader.h"
+#include "outputviewer/core/ValuesRowIndex.h"
+#include "outputviewer/core/ValuesRowReader.h"
 #include "outputviewer/core/ValuesTableDefinition.h"
+#include "outputviewer/core/ValuesTableQuery.h"
 
 namespace mivo::test {
 namespace {
@@ -156,34 +159,124 @@ TEST(OutputLoader, NumbersOfAnotherLocaleGiveTheImportErrorNamingTheLine) {
                   "\",\".");
 }
 
-TEST(OutputLoader, ValuesNotOfTheColumnTypeKeepTheirText) {
+TEST(OutputLoader, GridCellCodesKeepTheirTextAndShowAsText) {
     ViewerFixture f;
-    const auto path =
-        f.Dir.Write("a_b_2000_2005.csv",
-                    "GridCell,Compound,Year,FloweringWeedsInCrop,V\r\n"
-                    "10kmE350N280,\"A\",\"2000\",maybe,n/a\r\n101,\"B\",\"2000\",False,1.5\r\n");
+    const auto path = f.Dir.Write("a_b_2000_2005.csv",
+                                  "GridCell,Compound,Year,FloweringWeedsInCrop,V\r\n"
+                                  "10kmE429N318,\"A\",\"2000\",True,\r\n101,\"B\",\"2000\",False,1.5\r\n");
     ASSERT_EQ(f.Session->LoadOutputFile(path), TLoadOutcome::Loaded);
     auto& db = *f.Session->Database();
     EXPECT_EQ(DeclaredType(db, "GridCell"), "FLOAT");
     EXPECT_EQ(db.QueryText("SELECT GridCell || '|' || typeof(GridCell) FROM [Values] WHERE Compound = 'A';"),
-              "10kmE350N280|text");
+              "10kmE429N318|text");
     EXPECT_EQ(db.QueryText("SELECT typeof(GridCell) FROM [Values] WHERE Compound = 'B';"), "real");
-    EXPECT_EQ(db.QueryText("SELECT FloweringWeedsInCrop || V FROM [Values] WHERE Compound = 'A';"),
-              "mayben/a");
+    // An empty number field is a missing value.
+    EXPECT_EQ(db.QueryText("SELECT typeof(V) FROM [Values] WHERE Compound = 'A';"), "null");
+
+    // The table shows the code, not the number its first digits make.
+    TValuesRowReader reader(f.Session->Paths().TmpDbFileName, '.');
+    TValuesRowIndex index;
+    ASSERT_TRUE(index.Build(reader.Database(), TValuesTableQuery(reader.Columns()), -1));
+    EXPECT_EQ(reader.RowAt(index, 0).at(0), "10kmE429N318");
+    EXPECT_EQ(reader.RowAt(index, 1).at(0), "101");
 }
 
-TEST(OutputLoader, ShortAndLongRowsAndBlankLines) {
+TEST(OutputLoader, DamagedFilesAreRefusedNamingTheLine) {
+    const std::string header = "GridCell,Compound,Year,FloweringWeedsInCrop,V\r\n";
+    const std::string good = "1,\"A\",\"2000\",True,1.5\r\n";
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"short row", good + "2,\"B\",\"2000\"\r\n", "Line 3 has 3 fields where the header has 5."},
+        {"long row (header shorter than its rows)", good + "2,\"B\",\"2000\",True,1,99\r\n",
+         "Line 3 has 6 fields where the header has 5."},
+        {"text in a number column", good + "2,\"B\",\"2000\",True,n/a\r\n",
+         "Line 3, column \"V\": \"n/a\" is not a number."},
+        {"text in a yes/no column", "3,\"B\",\"2000\",maybe,1\r\n",
+         "Line 2, column \"FloweringWeedsInCrop\": \"maybe\" is not True or False."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewerFixture f;
+        const auto path = f.Dir.Write("a_b_2000_2005.csv", header + c.body);
+        EXPECT_EQ(f.Session->LoadOutputFile(path), TLoadOutcome::Failed);
+        EXPECT_FALSE(f.Session->IsLoaded());
+        const auto messages = f.Messages();
+        ASSERT_FALSE(messages.empty());
+        EXPECT_TRUE(
+            messages.back().ends_with("The following error was returned:\r\n" + std::string(c.reason)))
+            << messages.back();
+    }
+}
+
+TEST(OutputLoader, GarbageAfterAValidHeaderIsRefused) {
     ViewerFixture f;
-    const auto path = f.Dir.Write(
-        "a_b_2000_2005.csv",
-        "\"Compound\",Year,V\r\n\"A\",\"2000\"\r\n\r\n\"B\",\"2005\",3,99\r\n\"C\",\"\",-1.5E-07");
+    std::string garbage;
+    std::uint32_t state = 12345;
+    while (garbage.size() < (1u << 20)) {
+        state = state * 1103515245u + 12345u;
+        garbage += static_cast<char>(state >> 24);
+    }
+    const auto path = f.Dir.Write("a_b_2000_2005.csv", OutputHeader() + "\r\n" + garbage);
+    EXPECT_EQ(f.Session->LoadOutputFile(path), TLoadOutcome::Failed);
+    EXPECT_EQ(f.Session->RecordCount(), 0);
+    ASSERT_FALSE(f.Messages().empty());
+    EXPECT_NE(f.Messages().back().find("Line 2"), std::string::npos) << f.Messages().back();
+}
+
+TEST(OutputLoader, QuotedLineEndsStayInTheirRowAndBlankLinesAreSkipped) {
+    ViewerFixture f;
+    const auto path =
+        f.Dir.Write("a_b_2000_2005.csv",
+                    "Compound,Year,V\r\n\"two\r\nlines\",\"2000\",1\r\n\r\n\"B\",\"2005\",-1.5E-07\r\n  ");
     ASSERT_EQ(f.Session->LoadOutputFile(path), TLoadOutcome::Loaded);
     auto& db = *f.Session->Database();
-    EXPECT_EQ(f.Session->RecordCount(), 3);
-    EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM [Values] WHERE V IS NULL;").value_or(-1), 1);
-    EXPECT_DOUBLE_EQ(QueryDouble(db, "SELECT V FROM [Values] WHERE Compound = 'B';"), 3);
-    EXPECT_DOUBLE_EQ(QueryDouble(db, "SELECT V FROM [Values] WHERE Compound = 'C';"), -1.5e-7);
-    EXPECT_EQ(db.QueryText("SELECT typeof(Year) FROM [Values] WHERE Compound = 'C';").value_or(""), "text");
+    EXPECT_EQ(f.Session->RecordCount(), 2);
+    EXPECT_EQ(db.QueryText("SELECT Compound FROM [Values] WHERE V = 1;"), "two\nlines");
+    EXPECT_DOUBLE_EQ(QueryDouble(db, "SELECT V FROM [Values] WHERE Compound = 'B';"), -1.5e-7);
+    // Only the note that the file has no metadata file.
+    EXPECT_EQ(f.Messages().size(), 1u);
+}
+
+TEST(OutputLoader, AFileCutInsideARowLoadsItsCompleteRowsWithAWarning) {
+    const std::string header = "Compound,Year,V\r\n";
+    const std::string rows = "\"A\",\"2000\",1\r\n\"B\",\"2000\",2\r\n";
+    for (const std::string cut : {"\"C\",\"2000\",0.12", "\"C\",\"20", "\"cut inside\r\nquotes"}) {
+        SCOPED_TRACE(cut);
+        ViewerFixture f;
+        const auto path = f.Dir.Write("a_b_2000_2005.csv", header + rows + cut);
+        ASSERT_EQ(f.Session->LoadOutputFile(path), TLoadOutcome::Loaded);
+        EXPECT_EQ(f.Session->RecordCount(), 2);
+        EXPECT_EQ(f.Session->FileInfoText(), "2 records, 3 fields - INCOMPLETE FILE");
+        ASSERT_EQ(f.Messages().size(), 2u);  // no metadata file, then the cut
+        EXPECT_EQ(f.Messages().back(), TOutputLoader::CutFileWarning(path, 4, 2));
+    }
+}
+
+TEST(OutputLoader, AFileOfAStoppedRunLoadsWithAWarning) {
+    ViewerFixture f;
+    const auto path = f.Dir.Write("a_b_2000_2005_aborted.csv", "Compound,Year,V\r\n\"A\",\"2000\",1\r\n");
+    EXPECT_TRUE(TOutputLoader::IsAbortedRunFile(path));
+    EXPECT_FALSE(TOutputLoader::IsAbortedRunFile(f.Dir.File("aborted_case_2000_2005.csv")));
+    ASSERT_EQ(f.Session->LoadOutputFile(path), TLoadOutcome::Loaded);
+    EXPECT_EQ(f.Session->RecordCount(), 1);
+    ASSERT_FALSE(f.Messages().empty());
+    EXPECT_EQ(f.Messages().back(), TOutputLoader::AbortedRunWarning(path));
+    EXPECT_EQ(f.Session->FileInfoText(), "1 records, 3 fields - INCOMPLETE FILE");
+
+    // Renamed, the file still says what it is through its metadata, with how far the run got.
+    f.Platform->ClearMessages();
+    const auto renamed = f.Dir.Write("renamed.csv", "Compound,Year,V\r\n\"A\",\"2000\",1\r\n");
+    f.Dir.Write("renamed_meta.txt",
+                MetaFile("p", "c", "2000", "2005") +
+                    "[RunState]\r\nAborted=True\r\nRegions=2\r\nLastRegion=XA2\r\nRows=1\r\n");
+    ASSERT_EQ(f.Session->LoadOutputFile(renamed), TLoadOutcome::Loaded);
+    ASSERT_EQ(f.Messages().size(), 1u);
+    EXPECT_TRUE(f.Messages()[0].ends_with("The run wrote 1 rows; the last region it worked on was XA2."))
+        << f.Messages()[0];
 }
 
 TEST(OutputLoader, EveryLoadRecreatesTheTemporaryDatabase) {

@@ -11,7 +11,8 @@ namespace mivo::test {
 namespace {
 
 // Reads a workbook with nothing but the standard library of Python: sheet names in workbook order,
-// every cell text, the style of the cells of the first row and the column widths.
+// every cell text with its type and number format, the style of the cells of the first row and the
+// column widths.
 const char* const kReader = R"PY(
 import sys, zipfile, xml.etree.ElementTree as ET
 ns = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main',
@@ -26,6 +27,7 @@ styles = ET.fromstring(z.read('xl/styles.xml'))
 fonts = styles.findall('m:fonts/m:font', ns)
 fills = styles.findall('m:fills/m:fill', ns)
 xfs = styles.findall('m:cellXfs/m:xf', ns)
+numfmts = {f.get('numFmtId'): f.get('formatCode') for f in styles.findall('m:numFmts/m:numFmt', ns)}
 def style(s):
     xf = xfs[int(s)]
     font = fonts[int(xf.get('fontId', 0))]
@@ -48,6 +50,8 @@ for sheet in ET.fromstring(z.read('xl/workbook.xml')).findall('m:sheets/m:sheet'
             v = c.find('m:v', ns)
             text = strings[int(v.text)] if c.get('t') == 's' and v is not None else (v.text if v is not None else '')
             out.write('CELL|%s|%s\n' % (c.get('r'), text))
+            xf = xfs[int(c.get('s', '0'))]
+            out.write('TYPE|%s|%s|%s\n' % (c.get('r'), c.get('t', 'n'), numfmts.get(xf.get('numFmtId', '0'), xf.get('numFmtId', '0'))))
             if row.get('r') == '1':
                 out.write('STYLE|%s|%s\n' % (c.get('r'), style(c.get('s', '0'))))
 )PY";
@@ -117,8 +121,16 @@ TEST(ReportWorkbook, AllCompoundsOneSheetEachWithCellsAndHighlightedFirstRow) {
     EXPECT_TRUE(Has(lines, "CELL|B1|What?[x]"));
     EXPECT_TRUE(Has(lines, "CELL|C9|[1] Zeta"));
     EXPECT_TRUE(Has(lines, "CELL|A14|#"));
+    // Numbers are numbers, shown with the report's digits; names and labels are texts.
     EXPECT_TRUE(Has(lines, "CELL|G16|75"));
-    EXPECT_TRUE(Has(lines, "CELL|D16|1.000E+001"));
+    EXPECT_TRUE(Has(lines, "TYPE|G16|n|0"));
+    EXPECT_TRUE(Has(lines, "CELL|D16|10"));
+    EXPECT_TRUE(Has(lines, "TYPE|D16|n|0.000E+00"));
+    EXPECT_TRUE(Has(lines, "TYPE|C16|n|0"));
+    EXPECT_TRUE(Has(lines, "TYPE|C11|n|0.000E+00"));
+    EXPECT_TRUE(Has(lines, "TYPE|B16|s|0"));
+    EXPECT_TRUE(Has(lines, "TYPE|C9|s|0"));
+    EXPECT_TRUE(Has(lines, "TYPE|C10|s|0"));
     EXPECT_TRUE(Has(lines, "STYLE|B1|bold=1 font=FFFFFFFF fill=FF0000FF"));
     EXPECT_TRUE(Has(lines, "ROWSTYLE|bold=1 font=FFFFFFFF fill=FF0000FF"));
     EXPECT_FALSE(Has(lines, "STYLE|B2|bold=1 font=FFFFFFFF fill=FF0000FF"));
@@ -163,6 +175,32 @@ TEST(ReportWorkbook, SingleCompoundAndCancelledDialog) {
     EXPECT_FALSE(
         f.Session->SaveReport("", [&](const std::string&) { return std::optional<std::string>(file); }));
     EXPECT_EQ(f.Platform->Messages().back().Text, "First select a Compound for which to report!");
+}
+
+TEST(ReportWorkbook, AWorkbookThatNoProgramOpensIsSaidSo) {
+    /// A desktop without a program for spreadsheet files.
+    class NoOpener : public ConsolePlatform {
+      public:
+        NoOpener() {
+            SetQuiet(true);
+            SetPlatform(this);
+        }
+        ~NoOpener() override { SetPlatform(nullptr); }
+        bool OpenDocument(const std::string&) override { return false; }
+    } platform;
+    ViewerFixture f;
+    SetPlatform(&platform);
+    ASSERT_EQ(f.Load("p_c1_2000_2005", {Row("Zeta", "2000", 10)}), TLoadOutcome::Loaded);
+    const auto file = f.Dir.File("one.xlsx");
+    platform.PushAnswer(mrYes);
+    ASSERT_TRUE(
+        f.Session->SaveReport("Zeta", [&](const std::string&) { return std::optional<std::string>(file); }));
+    ASSERT_FALSE(platform.Messages().empty());
+    EXPECT_EQ(platform.Messages().back().Type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(
+        platform.Messages().back().Text,
+        "The file could not be opened: no program for spreadsheet files was found on this computer.\r\n" +
+            file);
 }
 
 TEST(ReportWorkbook, UnwritableFileGivesTheSaveErrorAndLeavesNothing) {

@@ -98,10 +98,14 @@ TEST(ViewerSession, StartAndTextsBeforeAndAfterLoading) {
     session->OpenCsvInAssociatedApplication();
     EXPECT_EQ(f.Platform->Messages().back().Text, "Cannot open file. A valid CSV file was not yet loaded.");
 
-    // Debug mode reopens the database the last load left behind.
+    // Debug mode reopens the database the last load left behind; the compound list stays.
+    const auto compounds = session->CompoundList();
+    ASSERT_FALSE(compounds.empty());
     EXPECT_TRUE(session->LoadLastImportedDb());
     EXPECT_EQ(session->RecordCount(), 2);
     EXPECT_EQ(session->FieldCount(), 84);
+    EXPECT_EQ(session->CompoundList(), compounds);
+    EXPECT_NO_THROW(session->BuildReport(compounds.front()));
 }
 
 }  // namespace

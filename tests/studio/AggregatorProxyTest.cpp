@@ -7,6 +7,7 @@
 #include "studio/StudioFixture.h"
 #include "studio/core/AggregatorProxy.h"
 #include "studio/core/Settings.h"
+#include "support/TestSupport.h"
 
 namespace mivo::studio::test {
 namespace {
@@ -180,7 +181,7 @@ TEST(AggregatorProxy, AFailedRequestLeavesNothingInTheCacheAndRangeErrors) {
     ScopedConsolePlatform platform;
     ResultDbFixture fx;
     TAggregatorProxy proxy(fx.Path());
-    EXPECT_THROW(proxy.GetResultSet("no_such_indicator", TStrings{}, 10, TStrings{}), EDataConnector);
+    EXPECT_THROW(proxy.GetResultSet("no_such_indicator", TStrings{}, 10, TStrings{}), EMivoError);
     EXPECT_EQ(proxy.CachedResultSets(), 0u);
     EXPECT_THROW(proxy.GetResultSet("groundwater", TStrings{}, 1001, TStrings{}), ERangeError);
     TStrings many;
@@ -188,6 +189,31 @@ TEST(AggregatorProxy, AFailedRequestLeavesNothingInTheCacheAndRangeErrors) {
         many.push_back("Year");
     EXPECT_THROW(proxy.GetResultSet("groundwater", many, 1, TStrings{}), ERangeError);
     EXPECT_EQ(proxy.CachedResultSets(), 0u);
+}
+
+TEST(AggregatorProxy, OnlyTheDatabasesOwnNamesReachTheStatements) {
+    ScopedConsolePlatform platform;
+    ResultDbFixture fx;
+    fx.AddRow({{"NUTS1", "NL1"}, {"Compound", "a"}, {"groundwater", "1"}});
+    fx.AddRow({{"NUTS1", "NL2"}, {"Compound", "b"}, {"groundwater", "2"}});
+    TAggregatorProxy proxy(fx.Path());
+    const std::string db = proxy.GetDatabaseName();
+    EXPECT_THROW_MSG(proxy.GetResultSet("groundwater] FROM [VALUES] --", TStrings{}, 1, TStrings{}),
+                     EMivoError,
+                     "\"groundwater] FROM [VALUES] --\" is not an indicator of the result database " + db);
+    EXPECT_THROW_MSG(proxy.GetResultSet("groundwater", TStrings{"1) OR (1=1"}, 1, TStrings{}), EMivoError,
+                     "\"1) OR (1\" is not a level of the result database " + db);
+    EXPECT_THROW_MSG(proxy.GetResultSet("groundwater", TStrings{}, 1, TStrings{"NUTS1 OR 1=1"}), EMivoError,
+                     "\"NUTS1 OR 1\" is not a level of the result database " + db);
+    // A filter value is a value, however it reads.
+    TResultSet& set =
+        proxy.GetResultSet("groundwater", TStrings{}, 1, TStrings{"NUTS1=1' OR Compound='b' OR '1'='1"});
+    EXPECT_EQ(set.GetTotalCount(), 0);
+    TResultSet& one = proxy.GetResultSet("groundwater", TStrings{}, 1, TStrings{"nuts1=NL1"});
+    EXPECT_EQ(one.GetTotalCount(), 1);
+    // The map's grid level and its coordinates are levels too.
+    EXPECT_NO_THROW(
+        proxy.GetResultSet("groundwater", TStrings{"GridID=GridID", "X=X", "Y=Y"}, 1, TStrings{}));
 }
 
 TEST(AggregatorProxy, SaveDatabaseNameWritesTheSettingOrSaysTheFolderIsNotWritable) {

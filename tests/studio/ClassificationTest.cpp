@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Format.h"
 #include "studio/core/AutoClassification.h"
 #include "studio/core/Colours.h"
 #include "support/TestSupport.h"
@@ -78,6 +79,31 @@ TEST(AutoClassification, LabelHookAndScientificFallback) {
     });
     EXPECT_EQ(Captions(c)[1], "1 - 2");
     EXPECT_EQ(formats.front(), "%.*n/0");
+}
+
+TEST(AutoClassification, EveryBoundOfALegendCarriesTheSameDigitsAndNoTwoReadAlike) {
+    // 0 to 330 in five classes of 66: without decimals 264 and 330 both read 3E+002, while the
+    // classes below needed none.
+    const auto owned = Classification(5, 0, 330);
+    auto& c = *owned;
+    c.SetLabelHook([](int decimals, const std::string&, double value) {
+        return Format("%.*e", {decimals, value});
+    });
+    std::vector<std::string> bounds;
+    for (const auto& caption : Captions(c)) {
+        const auto split = caption.find(" - ");
+        ASSERT_NE(split, std::string::npos) << caption;
+        if (bounds.empty())
+            bounds.push_back(caption.substr(0, split));
+        EXPECT_EQ(caption.substr(0, split), bounds.back()) << caption;
+        bounds.push_back(caption.substr(split + 3));
+    }
+    ASSERT_EQ(bounds.size(), 6u);
+    for (std::size_t i = 1; i < bounds.size(); ++i) {
+        EXPECT_NE(bounds[i], bounds[i - 1]) << i;
+        EXPECT_EQ(bounds[i].size(), bounds[0].size()) << bounds[i];
+    }
+    EXPECT_EQ(bounds.back().substr(0, 3), "3.3") << bounds.back();
 }
 
 TEST(AutoClassification, RampThroughMiddleColour) {

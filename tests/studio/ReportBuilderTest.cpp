@@ -101,6 +101,32 @@ TEST(ReportBuilder, SeparatorsAndQuotingUnderADecimalComma) {
         << quoted;
 }
 
+TEST(ReportBuilder, GroupValuesAreEscapedInHtmlAndQuotedInDelimitedText) {
+    TRequestData request;
+    request.Indicator = "groundwater";
+    request.IndicatorCaption = "Groundwater <b>";
+    request.GroupByText = "Compound=compound\r\n";
+    TResultSet set({"Compound=compound"}, 1, request);
+    TMemTable& t = set.GetTable();
+    t.SetString(t.Append(), 0, "say \"hi\", <script>&");
+    t.SetInteger(0, set.MeanField() + 4, 0);
+
+    TReportBuilder builder(kHtmlFormats);
+    builder.SetResultSet(&set);
+    const std::string html = builder.Content("");
+    EXPECT_NE(html.find("<h1>Indicator: Groundwater &lt;b&gt;</h1>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<TD class=a>say &quot;hi&quot;, &lt;script&gt;&amp;</TD>"), std::string::npos)
+        << html;
+    EXPECT_EQ(html.find("<script>"), std::string::npos);
+
+    const std::string csv = ReportText(set, ',', '.');
+    EXPECT_NE(csv.find("\r\n\"say \"\"hi\"\", <script>&\",-.-,0,"), std::string::npos) << csv;
+    const std::string quoted = ReportText(set, ',', ',');
+    EXPECT_NE(quoted.find("\r\n\"say \"\"hi\"\", <script>&\",\"-.-\",\"0\","), std::string::npos) << quoted;
+    EXPECT_NE(set.GetTable().DelimitedText(';', '.').find("\"say \"\"hi\"\", <script>&\""),
+              std::string::npos);
+}
+
 TEST(ReportBuilder, AFailingFormatBecomesTheTagText) {
     ReportFixture fx;
     TReportBuilder builder(TReportFormats{"<TD>%s</TD>", "%d", "%s", ""});

@@ -62,6 +62,7 @@ bool TCsvLineReader::NextLine(std::string_view& line) {
             consumed_ += static_cast<std::int64_t>(pos + 1 - begin_);
             begin_ = pos + 1;
             ++lineNumber_;
+            terminated_ = true;
             return true;
         }
         const std::size_t scanned = end_ - begin_;
@@ -76,6 +77,7 @@ bool TCsvLineReader::NextLine(std::string_view& line) {
             consumed_ += static_cast<std::int64_t>(end_ - begin_);
             begin_ = end_;
             ++lineNumber_;
+            terminated_ = false;
             return true;
         }
         searchFrom = begin_ + scanned;
@@ -116,6 +118,37 @@ void SplitCsvLine(std::string_view line, char separator, std::vector<TCsvField>&
             return;
         }
     }
+}
+
+}  // namespace mivo
+
+namespace mivo {
+
+bool EndsInsideQuotes(std::string_view line, char separator) {
+    std::size_t pos = 0;
+    const std::size_t n = line.size();
+    while (pos < n) {
+        if (line[pos] == '"') {
+            std::size_t close = pos + 1;
+            for (;;) {
+                close = line.find('"', close);
+                if (close == std::string_view::npos)
+                    return true;
+                if (close + 1 == n || line[close + 1] == separator)
+                    break;
+                ++close;
+            }
+            pos = close + 1;
+        } else {
+            pos = line.find(separator, pos);
+            if (pos == std::string_view::npos)
+                return false;
+        }
+        if (pos >= n)
+            return false;
+        ++pos;  // past the separator
+    }
+    return false;
 }
 
 }  // namespace mivo

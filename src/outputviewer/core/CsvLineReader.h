@@ -29,6 +29,8 @@ class TCsvLineReader {
     bool NextLine(std::string_view& line);
     /// 1-based number of the line last returned.
     std::int64_t LineNumber() const { return lineNumber_; }
+    /// Whether the line last returned ended in a line end (false for a last line cut short).
+    bool LineTerminated() const { return terminated_; }
     std::int64_t BytesConsumed() const { return consumed_; }
     std::int64_t FileSize() const { return fileSize_; }
 
@@ -40,6 +42,7 @@ class TCsvLineReader {
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     bool eof_ = false;
+    bool terminated_ = false;
     std::int64_t lineNumber_ = 0;
     std::int64_t consumed_ = 0;
     std::int64_t fileSize_ = 0;
@@ -49,5 +52,9 @@ class TCsvLineReader {
 /// quote runs to the next double quote that is followed by the separator or the line's end, so a
 /// quoted text may hold the separator; its quotes are not part of the text.
 void SplitCsvLine(std::string_view line, char separator, std::vector<TCsvField>& fields);
+
+/// Whether the line ends inside a quoted field (by the rule of SplitCsvLine), that is, the field's
+/// text runs on in the next line.
+bool EndsInsideQuotes(std::string_view line, char separator);
 
 }  // namespace mivo

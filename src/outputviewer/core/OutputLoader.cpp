@@ -10,6 +10,7 @@
 #include "common/DateTime.h"
 #include "common/FileUtils.h"
 #include "common/Format.h"
+#include "common/IniFile.h"
 #include "common/TextUtils.h"
 #include "common/sqlite/SqliteDatabase.h"
 #include "outputviewer/core/CsvLineReader.h"
@@ -24,6 +25,11 @@ class EValueError : public EMivoError {
   public:
     using EMivoError::EMivoError;
 };
+
+/// A field shown in a message: long garbage is cut so that the message stays readable.
+std::string_view Abbreviated(std::string_view text) {
+    return text.substr(0, 40);
+}
 
 std::string_view TrimView(std::string_view text) {
     while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
@@ -68,15 +74,23 @@ bool ParseBoolean(std::string_view text, bool& value) {
     return false;
 }
 
-/// Binds the fields of one line to the prepared insert, converting each to its column's type.
+/// The grid cell column holds identifiers that are numbers in some installations and codes such as
+/// "10kmE429N318" in others; its values keep their text when they are not numbers.
+bool HoldsIdentifiers(const TValueColumn& column) {
+    return SameText(column.Name, "GridCell");
+}
+
+/// Binds the fields of one row to the prepared insert, converting each to its column's type. A row
+/// whose field count differs from the header's, or a number or yes/no field that is not one, is an
+/// error naming the line: a damaged file must not load as if it were sound.
 void BindRow(SqliteStatement& insert, const std::vector<TValueColumn>& columns,
              const std::vector<TCsvField>& fields, char decimalSeparator, std::int64_t lineNumber) {
+    if (fields.size() != columns.size())
+        throw EValueError(Format("Line %d has %d fields where the header has %d.",
+                                 {lineNumber, static_cast<std::int64_t>(fields.size()),
+                                  static_cast<std::int64_t>(columns.size())}));
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const int index = static_cast<int>(i) + 1;
-        if (i >= fields.size()) {
-            insert.BindNull(index);
-            continue;
-        }
         const TCsvField& field = fields[i];
         if (columns[i].Kind == TValueColumnKind::Text) {
             if (field.Text.empty() && !field.Quoted)
@@ -85,20 +99,18 @@ void BindRow(SqliteStatement& insert, const std::vector<TValueColumn>& columns,
                 insert.Bind(index, field.Text);
             continue;
         }
+        // An empty number field is a missing value (a model that failed for the pair leaves it so).
         const std::string_view text = TrimView(field.Text);
         if (text.empty()) {
             insert.BindNull(index);
             continue;
         }
-        // A value that is not of its column's type keeps its text (grid cell codes such as
-        // "10kmE350N280" sit in a FLOAT column); only a number written with the other decimal
-        // separator is refused, since that file was written under other regional settings.
         if (columns[i].Kind == TValueColumnKind::Boolean) {
             bool flag = false;
-            if (ParseBoolean(text, flag))
-                insert.Bind(index, flag ? 1 : 0);
-            else
-                insert.Bind(index, text);
+            if (!ParseBoolean(text, flag))
+                throw EValueError(Format("Line %d, column \"%s\": \"%s\" is not True or False.",
+                                         {lineNumber, columns[i].Name, std::string(text)}));
+            insert.Bind(index, flag ? 1 : 0);
             continue;
         }
         double number = 0;
@@ -111,9 +123,65 @@ void BindRow(SqliteStatement& insert, const std::vector<TValueColumn>& columns,
             throw EValueError(
                 Format("Line %d, column \"%s\": \"%s\" is not a number with the decimal separator \"%s\".",
                        {lineNumber, columns[i].Name, std::string(text), std::string(1, decimalSeparator)}));
+        if (!HoldsIdentifiers(columns[i]))
+            throw EValueError(Format("Line %d, column \"%s\": \"%s\" is not a number.",
+                                     {lineNumber, columns[i].Name, std::string(Abbreviated(text))}));
         insert.Bind(index, text);
     }
 }
+
+/// Joins physical lines into rows: a quoted field may hold a line end, so a line that ends inside
+/// quotes runs on in the next one. Knows whether the file ended inside a row.
+class TRowReader {
+  public:
+    TRowReader(TCsvLineReader& lines, char separator) : lines_(lines), separator_(separator) {}
+
+    /// The next non-blank row; false at the end of the file or when the file ends inside a row
+    /// (then CutAtEnd() is true and the cut row is not returned).
+    bool Next(std::string_view& row) {
+        std::string_view line;
+        do {
+            if (!lines_.NextLine(line))
+                return false;
+        } while (TrimView(line).empty() && lines_.LineTerminated());
+        if (TrimView(line).empty())
+            return false;  // blanks after the last line end are no row
+        firstLine_ = lines_.LineNumber();
+        if (!EndsInsideQuotes(line, separator_)) {
+            if (!lines_.LineTerminated())
+                return Cut();
+            row = line;
+            return true;
+        }
+        joined_.assign(line);
+        for (;;) {
+            if (!lines_.LineTerminated() || !lines_.NextLine(line))
+                return Cut();
+            joined_ += '\n';
+            joined_ += line;
+            if (!EndsInsideQuotes(joined_, separator_))
+                break;
+        }
+        if (!lines_.LineTerminated())
+            return Cut();
+        row = joined_;
+        return true;
+    }
+    /// Line on which the row last returned (or the cut row) starts.
+    std::int64_t FirstLine() const { return firstLine_; }
+    bool CutAtEnd() const { return cut_; }
+
+  private:
+    bool Cut() {
+        cut_ = true;
+        return false;
+    }
+    TCsvLineReader& lines_;
+    char separator_;
+    std::string joined_;
+    std::int64_t firstLine_ = 0;
+    bool cut_ = false;
+};
 
 void RemoveDatabaseFiles(const std::string& fileName) {
     std::error_code ec;
@@ -146,6 +214,37 @@ std::string TOutputLoader::ImportErrorMessage(const std::string& outputFileName,
                "your PC's regional settings.",
                {std::string(1, separator)}) +
            "\r\n" + "The following error was returned:" + "\r\n" + reason;
+}
+
+std::string TOutputLoader::CutFileWarning(const std::string& outputFileName, std::int64_t line,
+                                          std::int64_t rowsLoaded) {
+    return Format("The output file \"%s\" ends inside a row (line %d): the file is incomplete.",
+                  {outputFileName, line}) +
+           "\r\n" + Format("The cut row was not loaded; the %d complete rows before it were.", {rowsLoaded});
+}
+
+bool TOutputLoader::IsAbortedRunFile(const std::string& outputFileName) {
+    const std::string stem = LowerCase(ChangeFileExt(ExtractFileName(outputFileName), ""));
+    const std::string_view marker = "_aborted";
+    return stem.size() >= marker.size() &&
+           stem.compare(stem.size() - marker.size(), marker.size(), marker) == 0;
+}
+
+std::string TOutputLoader::AbortedRunWarning(const std::string& outputFileName) {
+    std::string text = Format("The output file \"%s\" was written by a run that was stopped before it ended.",
+                              {outputFileName}) +
+                       "\r\nIt holds only the rows written up to then, not the whole case.";
+    // The metadata of a stopped run says how far it got.
+    const std::string metaFile = MetaDataFileName(outputFileName);
+    if (FileExists(metaFile)) {
+        const IniFile meta(metaFile);
+        const std::string rows = meta.ReadString("RunState", "Rows", "");
+        const std::string lastRegion = meta.ReadString("RunState", "LastRegion", "");
+        if (!rows.empty())
+            text += "\r\n" + Format("The run wrote %s rows; the last region it worked on was %s.",
+                                    {rows, lastRegion.empty() ? std::string("not recorded") : lastRegion});
+    }
+    return text;
 }
 
 void TOutputLoader::RecreateDatabase(std::unique_ptr<SqliteDatabase>& db, const TLoadCallbacks& callbacks) {
@@ -240,13 +339,12 @@ TLoadResult TOutputLoader::Load(const std::string& outputFileName, std::unique_p
             SqliteStatement insert = db->Prepare(insertSql);
             std::vector<TCsvField> fields;
             fields.reserve(definition.Columns().size() + 1);
+            TRowReader rowReader(reader, separator_);
             std::string_view line;
             std::int64_t rows = 0;
-            while (reader.NextLine(line)) {
-                if (TrimView(line).empty())
-                    continue;
+            while (rowReader.Next(line)) {
                 SplitCsvLine(line, separator_, fields);
-                BindRow(insert, definition.Columns(), fields, decimalSeparator_, reader.LineNumber());
+                BindRow(insert, definition.Columns(), fields, decimalSeparator_, rowReader.FirstLine());
                 insert.Execute();
                 insert.Reset();
                 if (++rows % kRowsPerProgressStep == 0) {
@@ -260,6 +358,8 @@ TLoadResult TOutputLoader::Load(const std::string& outputFileName, std::unique_p
             }
             transaction.Commit();
             result.RecordCount = rows;
+            if (rowReader.CutAtEnd())
+                result.Warnings.push_back(CutFileWarning(outputFileName, rowReader.FirstLine(), rows));
         }
 
         const std::string createMeta =
@@ -305,6 +405,9 @@ TLoadResult TOutputLoader::Load(const std::string& outputFileName, std::unique_p
         result.Message = ImportErrorMessage(outputFileName, separator_, e.what());
         return result;
     }
+    if (IsAbortedRunFile(outputFileName) ||
+        (result.MetaDataFileFound && SameText(ReadIniValue(metaFile, "RunState", "Aborted", ""), "True")))
+        result.Warnings.insert(result.Warnings.begin(), AbortedRunWarning(outputFileName));
     progress.Step(100, "Ready!");
     result.Outcome = TLoadOutcome::Loaded;
     return result;

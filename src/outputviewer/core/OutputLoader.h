@@ -32,6 +32,9 @@ struct TLoadResult {
     bool MetaDataFileFound = false;
     std::int64_t RecordCount = 0;
     std::vector<std::string> FieldNames;
+    /// Loaded, but incomplete: the file ends inside a row, or a stopped run wrote it. Each is a
+    /// warning the user must see next to the loaded rows.
+    std::vector<std::string> Warnings;
 };
 
 /// Messages a load passes on while it runs.
@@ -64,6 +67,15 @@ class TOutputLoader {
     /// separator and the reason.
     static std::string ImportErrorMessage(const std::string& outputFileName, char separator,
                                           const std::string& reason);
+
+    /// The warning for a file that ends inside a row: the cut row starting on `line` is not loaded.
+    static std::string CutFileWarning(const std::string& outputFileName, std::int64_t line,
+                                      std::int64_t rowsLoaded);
+    /// A run that was stopped keeps its rows under a name ending in "_aborted", and its metadata file
+    /// says so ([RunState] Aborted=True, with the rows written and the last region); such a file
+    /// holds only part of the case.
+    static bool IsAbortedRunFile(const std::string& outputFileName);
+    static std::string AbortedRunWarning(const std::string& outputFileName);
 
     /// Number of rows imported between two progress updates (and cancel checks).
     static constexpr std::int64_t kRowsPerProgressStep = 8192;

@@ -1,6 +1,9 @@
 #include "outputviewer/core/ReportWorkbookExporter.h"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
+#include <utility>
 
 #include "common/Error.h"
 #include "common/TextUtils.h"
@@ -26,6 +29,33 @@ std::string FirstCodePoints(const std::string& text, std::size_t count) {
         }
     }
     return text;
+}
+
+/// The number a report cell shows and the spreadsheet format that shows it with the same digits
+/// ("1.234E+002" gives "0.000E+00", "75" gives "0"); nothing for a text.
+std::optional<std::pair<double, std::string>> ReportNumber(const std::string& cell) {
+    const std::string text = Trim(cell);
+    if (text.empty())
+        return std::nullopt;
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end)
+        return std::nullopt;
+    const auto exponent = text.find_first_of("eE");
+    const auto point = text.find('.');
+    std::size_t decimals = 0;
+    if (point != std::string::npos)
+        decimals = (exponent == std::string::npos ? text.size() : exponent) - point - 1;
+    std::string format = decimals > 0 ? "0." + std::string(decimals, '0') : std::string("0");
+    if (exponent != std::string::npos)
+        format += "E+00";
+    return std::make_pair(value, format);
+}
+
+/// Cells that may hold numbers: below the header block, outside the name column.
+bool IsNumberCell(int col, int row) {
+    return row >= 10 && col != 1;
 }
 
 bool IsUsed(const std::string& name, const std::vector<std::string>& used) {
@@ -79,7 +109,13 @@ bool TReportWorkbookExporter::ExportGrids(const std::vector<const TReportGrid*>&
                     const std::string& text = grid->Cell(col, row);
                     if (text.empty())
                         continue;
-                    workbook.WriteText(sheet, row, col, text, row == 0);
+                    // The numbers of the report (areas, statuses, values, reductions) go in as
+                    // numbers so that they can be summed and charted; names and labels stay text.
+                    const auto number = IsNumberCell(col, row) ? ReportNumber(text) : std::nullopt;
+                    if (number)
+                        workbook.WriteNumber(sheet, row, col, number->first, number->second);
+                    else
+                        workbook.WriteText(sheet, row, col, text, row == 0);
                     if (col == 1)
                         widest = std::max(widest, CodePointCount(text));
                 }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "common/FileUtils.h"
+#include "common/Format.h"
+#include "common/InstanceChannel.h"
 #include "common/Platform.h"
 #include "common/TextUtils.h"
 #include "common/sqlite/SqliteDatabase.h"
@@ -20,10 +22,6 @@ const char* const kSchema = "resultdb";
 class TAttachedResultDb {
   public:
     TAttachedResultDb(SqliteDatabase& db, const std::string& fileName) : db_(db) {
-        std::error_code ec;
-        const auto folder = std::filesystem::path(fileName).parent_path();
-        if (!folder.empty())
-            std::filesystem::create_directories(folder, ec);
         db_.Execute("ATTACH DATABASE " + SqlQuote(fileName) + " AS " + kSchema + ";");
     }
     ~TAttachedResultDb() { Detach(); }
@@ -62,21 +60,42 @@ std::string TResultDatabaseExporter::VersionStamp(const std::string& project, co
     return project + " : " + caseName + " (" + fileDate + ")";
 }
 
-bool TResultDatabaseExporter::IsProgramRunning(const std::string& exeName) {
-    for (const auto& process : GetPlatform().ListProcesses()) {
-        if (SameText(process.ExeName, exeName))
-            return true;
+bool TResultDatabaseExporter::CloseRunningExplorers(TProgressUpdater& progress) {
+    if (TInstanceChannel::LiveSockets(kStudioProcessName).empty())
+        return true;
+    if (GetPlatform().MessageDlg(
+            "MivoStudio is running and has the result database open.\r\nClose MivoStudio and go on "
+            "with the export?",
+            TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes) {
+        GetPlatform().ShowWarning("Nothing was exported: MivoStudio is still running.");
+        return false;
     }
-    return false;
+    progress.SetMainText("Closing existing MivoStudio Windows..");
+    progress.SetSubText("Please wait..");
+    TInstanceChannel::RequestClose(kStudioProcessName);
+    if (!TInstanceChannel::WaitUntilClosed(kStudioProcessName, closeTimeoutMs_)) {
+        progress.Hide();
+        GetPlatform().ShowError(Format("MivoStudio did not close within %d seconds.",
+                                       {static_cast<std::int64_t>(closeTimeoutMs_ / 1000)}) +
+                                "\r\nClose it and export again; nothing was exported.");
+        return false;
+    }
+    return true;
 }
 
-bool TResultDatabaseExporter::EndProgram(const std::string& exeName) {
-    bool ended = false;
-    for (const auto& process : GetPlatform().ListProcesses()) {
-        if (SameText(process.ExeName, exeName))
-            ended = GetPlatform().TerminateProcess(process.Pid);
-    }
-    return ended;
+std::string TResultDatabaseExporter::ResultDatabaseProblem(const std::string& fileName) {
+    if (!FileExists(fileName))
+        return Format("The MivoStudio database \"%s\" does not exist.", {fileName}) +
+               "\r\nCheck the entries MivoStudioDataFolder and MivoStudioDatabaseName of section [Setup] "
+               "in Mivo2010.ini.";
+    SqliteDatabase db(fileName, SqliteDatabase::OpenMode::ReadOnly);
+    if (!db.HasTableOrView("SYS$CLIENTQUERIES") ||
+        db.QueryInt("SELECT COUNT(*) FROM [SYS$CLIENTQUERIES];").value_or(0) == 0)
+        return Format(
+            "\"%s\" is not a MivoStudio database: it holds no stored queries (table "
+            "SYS$CLIENTQUERIES).",
+            {fileName});
+    return "";
 }
 
 bool TResultDatabaseExporter::CompactDatabase(const std::string& fileName) {
@@ -120,11 +139,8 @@ bool TResultDatabaseExporter::DropValuesTable() {
 }
 
 bool TResultDatabaseExporter::Export(const std::string& versionStamp, TProgressUpdater& progress) {
-    if (IsProgramRunning(kStudioProcessName)) {
-        progress.SetMainText("Closing existing MivoStudio Windows..");
-        progress.SetSubText("Please wait..");
-        EndProgram(kStudioProcessName);
-    }
+    if (!CloseRunningExplorers(progress))
+        return false;
     progress.SetMainText("Exporting to MivoStudio");
     progress.SetSubText("Please wait..");
 
@@ -132,6 +148,13 @@ bool TResultDatabaseExporter::Export(const std::string& versionStamp, TProgressU
     try {
         progress.SetCaption("Exporting to MivoStudio");
         progress.SetSubText("Removing old values..");
+        // Attaching would create a missing file: a mistyped path must not become an empty database.
+        const std::string problem = ResultDatabaseProblem(resultDbFileName_);
+        if (!problem.empty()) {
+            progress.Hide();
+            GetPlatform().ShowError(problem);
+            return false;
+        }
         TAttachedResultDb attached(tmpDb_, resultDbFileName_);
         {
             // Drop, copy and stamp are one transaction: a failure leaves the previous data in place.
@@ -160,6 +183,8 @@ bool TResultDatabaseExporter::Export(const std::string& versionStamp, TProgressU
                 insert.Bind(1, versionStamp);
                 insert.Execute();
             }
+            if (areaNames_)
+                areaNames_(tmpDb_, kSchema);
             transaction.Commit();
         }
         attached.Detach();
@@ -176,7 +201,9 @@ bool TResultDatabaseExporter::Export(const std::string& versionStamp, TProgressU
                                 e.what());
     }
     progress.Hide();
-    GetPlatform().ShowMessage("Ready exporting to MivoStudio!\n\rFile: " + resultDbFileName_);
+    // Only an export that wrote the data says so; a failure has been shown as an error.
+    if (exported)
+        GetPlatform().ShowMessage("Ready exporting to MivoStudio!\n\rFile: " + resultDbFileName_);
     return exported;
 }
 

@@ -28,8 +28,14 @@ std::string TValuesRowReader::CellText(const SqliteStatement& row, int column, T
         return "";
     switch (kind) {
         case TValueColumnKind::Boolean:
+            if (row.ValueType(column) == SqliteValueType::Text)
+                return row.GetText(column);
             return row.GetBool(column) ? "True" : "False";
         case TValueColumnKind::Float: {
+            // Grid cell codes such as "10kmE429N318" are kept as text in a number column; reading
+            // them as numbers would show their leading digits.
+            if (row.ValueType(column) == SqliteValueType::Text)
+                return row.GetText(column);
             const double value = row.GetDouble(column);
             char buffer[40];
             auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);

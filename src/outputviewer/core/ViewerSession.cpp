@@ -128,6 +128,10 @@ TLoadOutcome TViewerSession::LoadOutputFile(const std::string& fileName, IViewer
     }
     update.Hide();
     fileInfoText_ = Format("%d records, %d fields", {recordCount_, FieldCount()});
+    if (!result.Warnings.empty())
+        fileInfoText_ += " - INCOMPLETE FILE";
+    for (const auto& warning : result.Warnings)
+        GetPlatform().ShowWarning(warning);
     captionFile_ = fileName;
     panelLines_ = {Format("Imported from file: %s", {fileName}),
                    Format("File created on %s, size %s)", {fileDate_, FileSizeText(fileSize_)}),
@@ -148,7 +152,11 @@ TLoadOutcome TViewerSession::LoadOutputFile(const std::string& fileName, IViewer
 bool TViewerSession::LoadLastImportedDb() {
     if (!FileExists(paths_.TmpDbFileName))
         return false;
+    // The compound list stays as it is, as the window's report list does; only the reports, which
+    // read the database, are made again.
+    const std::vector<std::string> compounds = compounds_;
     ClearLoadedState();
+    compounds_ = compounds;
     db_.reset();
     db_ = std::make_unique<SqliteDatabase>(paths_.TmpDbFileName, SqliteDatabase::OpenMode::ReadWrite);
     auto select = db_->Prepare("SELECT * FROM [Values] LIMIT 0;");
@@ -230,8 +238,13 @@ bool TViewerSession::AskToOpen(const std::string& fileName, TProgressUpdater& pr
     if (GetPlatform().MessageDlg(question, TMsgDlgType::mtInformation,
                                  {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) == mrYes) {
         progress.SetCaption("Opening file..");
-        GetPlatform().OpenDocument(fileName);
+        const bool opened = GetPlatform().OpenDocument(fileName);
         progress.Hide();
+        if (!opened)
+            GetPlatform().ShowWarning(
+                "The file could not be opened: no program for spreadsheet files was "
+                "found on this computer.\r\n" +
+                fileName);
     }
     return true;
 }
@@ -299,6 +312,11 @@ bool TViewerSession::SaveToMivoStudio(IViewerProgress* progress) {
     }
     TProgressUpdater update(progress);
     TResultDatabaseExporter exporter(*db_, paths_.MivoStudioDatabaseFileName);
+    if (areaNameSource_) {
+        exporter.SetAreaNameHook([this](SqliteDatabase& db, const std::string& schema) {
+            FillAreaNames(db, schema, areaNameSource_());
+        });
+    }
     return exporter.Export(VersionStamp(), update);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "outputviewer/core/AreaNames.h"
 #include "outputviewer/core/CompoundReport.h"
 #include "outputviewer/core/OutputLoader.h"
 #include "outputviewer/core/OutputMetaData.h"
@@ -111,6 +112,11 @@ class TViewerSession {
     static std::string OfficeVersionText();
 
     // --- export to the result explorer ---
+    /// Where the names of the exported countries and regions come from (the installation's maps,
+    /// read by the program that drives the session); none by default.
+    void SetAreaNameSource(std::function<std::vector<TAreaName>()> source) {
+        areaNameSource_ = std::move(source);
+    }
     /// "Save to MivoStudio". True when the rows and the stamp were written.
     bool SaveToMivoStudio(IViewerProgress* progress = nullptr);
     /// "Start MivoStudio": offers the export when rows are loaded, then starts the result explorer.
@@ -150,6 +156,7 @@ class TViewerSession {
 
     std::vector<std::string> log_;
     std::function<void(const std::string&)> logSink_;
+    std::function<std::vector<TAreaName>()> areaNameSource_;
 };
 
 }  // namespace mivo

@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <filesystem>
+#include <map>
 #include <system_error>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct TXlsxWorkbook::Impl {
     lxw_workbook* workbook = nullptr;
     lxw_format* highlight = nullptr;
     std::vector<lxw_worksheet*> sheets;
+    std::map<std::string, lxw_format*> numberFormats;
 
     lxw_worksheet* Sheet(int index) const {
         if (index < 0 || index >= static_cast<int>(sheets.size()))
@@ -63,6 +65,16 @@ int TXlsxWorkbook::AddWorksheet(const std::string& name) {
 void TXlsxWorkbook::WriteText(int sheet, int row, int col, const std::string& text, bool highlighted) {
     worksheet_write_string(impl_->Sheet(sheet), static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
                            text.c_str(), highlighted ? impl_->highlight : nullptr);
+}
+
+void TXlsxWorkbook::WriteNumber(int sheet, int row, int col, double value, const std::string& numberFormat) {
+    lxw_format*& format = impl_->numberFormats[numberFormat];
+    if (!format) {
+        format = workbook_add_format(impl_->workbook);
+        format_set_num_format(format, numberFormat.c_str());
+    }
+    worksheet_write_number(impl_->Sheet(sheet), static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
+                           value, format);
 }
 
 void TXlsxWorkbook::HighlightRow(int sheet, int row) {

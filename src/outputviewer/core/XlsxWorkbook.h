@@ -20,6 +20,9 @@ class TXlsxWorkbook {
     int AddWorksheet(const std::string& name);
     /// Writes a text cell (0-based row and column); `highlighted` gives it the highlight style.
     void WriteText(int sheet, int row, int col, const std::string& text, bool highlighted = false);
+    /// Writes a number cell shown with the number format `numberFormat` (spreadsheet notation such
+    /// as "0.000E+00"); formats are shared between cells that use the same one.
+    void WriteNumber(int sheet, int row, int col, double value, const std::string& numberFormat);
     /// Gives a whole row a blue background and a bold white font.
     void HighlightRow(int sheet, int row);
     /// Column width in characters of the default font.

@@ -6,6 +6,7 @@
 #include "common/ProgramFolders.h"
 #include "outputviewer/core/ViewerSession.h"
 #include "outputviewer/gui/frmMain.h"
+#include "outputviewer/maps/AreaNamesFromMaps.h"
 #include "qtcommon/QtPlatform.h"
 #include "qtcommon/SingleInstance.h"
 
@@ -27,7 +28,9 @@ int main(int argc, char** argv) {
         arguments.emplace_back(argv[i]);
     int result = 0;
     {
-        mivo::TfrmMain window(mivo::TViewerSession::Start(mivo::ProgramFolder(), arguments));
+        auto session = mivo::TViewerSession::Start(mivo::ProgramFolder(), arguments);
+        session->SetAreaNameSource([paths = session->Paths()] { return mivo::ReadAreaNamesFromMaps(paths); });
+        mivo::TfrmMain window(std::move(session));
         platform.SetDialogParent(&window);
         QObject::connect(&instance, &mivo::TSingleInstance::ActivationRequested, &window,
                          &mivo::TfrmMain::BringToFront);

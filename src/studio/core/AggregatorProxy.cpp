@@ -117,6 +117,8 @@ TResultSet& TAggregatorProxy::GetResultSet(const std::string& indicator, const T
         TStrings indicators;
         GetIndicators(indicators);
     }
+    // Names go into the statements as column names: only the database's own may.
+    CheckNames(indicator, groupBy, filter);
     TRequestData request;
     request.Indicator = indicator;
     const std::string caption = ValueOfName(indicatorCaptions_, indicator);
@@ -246,17 +248,31 @@ bool TAggregatorProxy::CountClassesInOnePass(TResultSet& set, const std::string&
     const int groupCount = set.GroupColumnCount();
     const int meanField = set.MeanField();
     const std::string separator(1, '\x1f');
-    std::unordered_map<std::string, std::vector<std::size_t>> groupsByKey;
-    std::vector<std::vector<std::int64_t>> counts(rows.size(), std::vector<std::int64_t>(classCount, 0));
+    // Exported text columns compare without regard to letter case, so their groups hold every
+    // spelling of a value ("Maize" and "maize"). Keys are folded to lower case unless two groups
+    // differ only in case: then the column compares exactly and so must the keys.
+    std::vector<std::string> keys(rows.size());
     for (std::size_t k = 0; k < rows.size(); ++k) {
-        std::string key;
         for (int i = 0; i < groupCount; ++i) {
             if (i > 0)
-                key += separator;
-            key += Trim(table.AsString(rows[k], i));
+                keys[k] += separator;
+            keys[k] += Trim(table.AsString(rows[k], i));
         }
-        groupsByKey[key].push_back(k);
     }
+    bool foldCase = true;
+    std::unordered_map<std::string, std::vector<std::size_t>> groupsByKey;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        auto& groups = groupsByKey[LowerCase(keys[k])];
+        if (!groups.empty() && keys[groups.front()] != keys[k])
+            foldCase = false;
+        groups.push_back(k);
+    }
+    if (!foldCase) {
+        groupsByKey.clear();
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            groupsByKey[keys[k]].push_back(k);
+    }
+    std::vector<std::vector<std::int64_t>> counts(rows.size(), std::vector<std::int64_t>(classCount, 0));
 
     const std::string where = whereClause.empty() ? std::string("WHERE (1 > 0)") : whereClause;
     auto ds = dataModule_->Connector().OpenQuery(
@@ -281,7 +297,7 @@ bool TAggregatorProxy::CountClassesInOnePass(TResultSet& set, const std::string&
         }
         if (skip)
             continue;
-        const auto it = groupsByKey.find(key);
+        const auto it = groupsByKey.find(foldCase ? LowerCase(key) : key);
         if (it == groupsByKey.end())
             continue;
         const double value = ds->AsFloat(groupCount);
@@ -297,6 +313,43 @@ bool TAggregatorProxy::CountClassesInOnePass(TResultSet& set, const std::string&
         }
     }
     return true;
+}
+
+bool TAggregatorProxy::IsLevel(const std::string& name) {
+    if (knownLevels_.empty()) {
+        knownLevels_ = areaLevels_;
+        // The map's grid level brings its cell coordinates along.
+        knownLevels_.push_back("X");
+        knownLevels_.push_back("Y");
+        for (int d = 0; d < static_cast<int>(dimensions_.size()); ++d) {
+            TStrings levels;
+            GetDimensionLevels(d, levels);
+            for (const auto& entry : levels)
+                knownLevels_.push_back(NameOf(entry));
+        }
+    }
+    return std::any_of(knownLevels_.begin(), knownLevels_.end(),
+                       [&](const std::string& level) { return SameText(level, name); });
+}
+
+void TAggregatorProxy::CheckNames(const std::string& indicator, const TStrings& groupBy,
+                                  const TStrings& filter) {
+    if (IndexOfName(indicatorCaptions_, indicator) < 0)
+        throw EMivoError(
+            Format("\"%s\" is not an indicator of the result database %s", {indicator, GetDatabaseName()}));
+    for (std::size_t i = 0; i < groupBy.size(); ++i) {
+        const std::string name = NameOf(groupBy[i]);
+        if (i == 0 && SameText(name, "ALL"))
+            continue;
+        if (!IsLevel(name))
+            throw EMivoError(
+                Format("\"%s\" is not a level of the result database %s", {name, GetDatabaseName()}));
+    }
+    for (const auto& entry : filter) {
+        if (!IsLevel(NameOf(entry)))
+            throw EMivoError(Format("\"%s\" is not a level of the result database %s",
+                                    {NameOf(entry), GetDatabaseName()}));
+    }
 }
 
 int TAggregatorProxy::GetTimePosition(const TStrings& groupBy) {

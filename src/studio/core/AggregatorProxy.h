@@ -56,6 +56,9 @@ class TAggregatorProxy {
     std::shared_ptr<const TGeoTranslator> GeoTranslator() const { return geoTranslator_; }
 
   private:
+    /// Raises when the indicator, a break-down level or a filter level is not the database's own.
+    void CheckNames(const std::string& indicator, const TStrings& groupBy, const TStrings& filter);
+    bool IsLevel(const std::string& name);
     void ComputeDistribution(TResultSet& set, const std::string& indicator, const TStrings& groupNames,
                              int classCount, const TStrings& filter);
     bool CountClassesInOnePass(TResultSet& set, const std::string& indicator, const TStrings& groupNames,
@@ -73,6 +76,7 @@ class TAggregatorProxy {
     std::vector<std::unique_ptr<TResultSet>> cache_;
     std::vector<std::string> timeLevels_;
     bool timeLevelsRead_ = false;
+    std::vector<std::string> knownLevels_;  // every level of every dimension, read on first use
 };
 
 }  // namespace mivo::studio

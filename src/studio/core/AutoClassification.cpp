@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "common/Format.h"
 
@@ -110,31 +111,43 @@ void TAutoClassification::Rebuild() {
     float width = (maximum_ - minimum_) / static_cast<float>(count_);
     if (width > 1)
         width = std::ceil(width);
+    std::vector<float> bounds;
     float bound = minimum_;
+    for (int i = 0; i <= count_; ++i) {
+        bounds.push_back(bound);
+        bound += width;
+    }
+    // One number of decimals for the whole legend, the smallest that keeps every pair of
+    // neighbouring bounds apart: bounds of one legend read alike and no class looks like it
+    // overlaps the next ("2E+002 - 3E+002" beside "2.6E+002 - 3.3E+002" did).
     int decimals = 0;
+    std::string format = "%.*n";
+    auto separates = [&](int d, const std::string& f) {
+        for (int i = 0; i < count_; ++i) {
+            if (FormatBound(d, f, bounds[static_cast<std::size_t>(i)]) ==
+                FormatBound(d, f, bounds[static_cast<std::size_t>(i) + 1]))
+                return false;
+        }
+        return true;
+    };
+    while (decimals <= 5 && !separates(decimals, format))
+        ++decimals;
+    if (decimals > 5) {
+        // Bounds that no fixed notation separates: scientific notation with 3 decimals, or more
+        // when even those read alike.
+        format = "%.*e";
+        decimals = 3;
+        while (decimals < 15 && !separates(decimals, format))
+            ++decimals;
+    }
     for (int i = 0; i < count_; ++i) {
         auto& category = static_cast<TRangeCategory&>(categories.Category(static_cast<std::size_t>(i)));
-        const float lower = bound;
-        const float upper = bound + width;
-        bound += width;
+        const float lower = bounds[static_cast<std::size_t>(i)];
+        const float upper = bounds[static_cast<std::size_t>(i) + 1];
         category.SetLowerBound(lower);
         category.SetUpperBound(upper);
-
-        std::string lowerText, upperText;
-        bool separated = false;
-        for (; decimals <= 5; ++decimals) {
-            lowerText = FormatBound(decimals, "%.*n", lower);
-            upperText = FormatBound(decimals, "%.*n", upper);
-            if (lowerText != upperText) {
-                separated = true;
-                break;
-            }
-        }
-        if (!separated) {
-            decimals = 6;
-            lowerText = FormatBound(3, "%.*e", lower);
-            upperText = FormatBound(3, "%.*e", upper);
-        }
+        const std::string lowerText = FormatBound(decimals, format, lower);
+        const std::string upperText = FormatBound(decimals, format, upper);
         category.SetCaption(
             Format("%s - %s", {BlankTrailingZeros(lowerText), BlankTrailingZeros(upperText)}));
         category.SetUpperInclusive(true);

@@ -515,7 +515,7 @@ std::string TMemTable::DelimitedText(char separator, char decimalSeparator) cons
     for (std::size_t f = 0; f < fields_.size(); ++f) {
         if (f > 0)
             text += separator;
-        text += "\"" + fields_[f].Def.Name + "\"";
+        text += "\"" + ReplaceAll(fields_[f].Def.Name, "\"", "\"\"") + "\"";
     }
     text += "\r\n";
     for (const std::size_t r : order_) {
@@ -527,7 +527,7 @@ std::string TMemTable::DelimitedText(char separator, char decimalSeparator) cons
                 continue;
             switch (col.Def.Type) {
                 case TFieldType::String:
-                    text += "\"" + col.Texts[r] + "\"";
+                    text += "\"" + ReplaceAll(col.Texts[r], "\"", "\"\"") + "\"";
                     break;
                 case TFieldType::Float:
                     text += FloatText(col.Floats[r], decimalSeparator);

@@ -95,17 +95,17 @@ std::string TReportBuilder::TagText(const std::string& tag, const TStrings& para
     const TRequestData& request = resultSet_->Request();
     const TStrings groupBy = SplitLines(request.GroupByText);
     if (SameText(tag, "Title"))
-        return request.IndicatorCaption;
+        return EscapeText(request.IndicatorCaption);
     if (SameText(tag, "GroupByCommaList")) {
         TStrings captions;
         for (const auto& entry : groupBy)
-            captions.push_back(CaptionOf(entry));
+            captions.push_back(EscapeText(CaptionOf(entry)));
         return ReplaceAll(JoinStrings(captions, ","), ",", ", ");
     }
     if (SameText(tag, "AttributeHeaders")) {
         std::string text;
         for (const auto& entry : groupBy)
-            text += Format(layout, {CaptionOf(entry)});
+            text += Format(layout, {EscapeText(CaptionOf(entry))});
         return text;
     }
     if (SameText(tag, "Records"))
@@ -124,8 +124,9 @@ std::string TReportBuilder::Records(const std::string& layout) {
         for (table.First(); !table.Eof(); table.Next()) {
             std::string row;
             for (int i = 0; i < set.GroupColumnCount(); ++i) {
-                row += Format(formatAttrib_,
-                              {set.TranslateValue(set.GetAttributeName(i), set.GetAttributeValue(i))});
+                row += Format(
+                    formatAttrib_,
+                    {EscapeText(set.TranslateValue(set.GetAttributeName(i), set.GetAttributeValue(i)))});
             }
             const std::int64_t total = set.GetTotalCount();
             row += total <= 0 ? Format(textCell_, {"-.-"}) : Format(numberCell_, {set.GetStatistic(0)});
@@ -160,18 +161,85 @@ std::string TCSVBuilder::PercentileCells(std::string cells) const {
     return cells;
 }
 
+std::string TReportBuilder::EscapeText(const std::string& text) const {
+    // Group values and captions come from the data: they are text on the page, never markup.
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string TCSVBuilder::EscapeText(const std::string& text) const {
+    // Tabs and line ends separate the fields and lines of the text report.
+    std::string flat = text;
+    for (auto& c : flat) {
+        if (c == '\t' || c == '\r' || c == '\n')
+            c = ' ';
+    }
+    return flat;
+}
+
+namespace {
+
+/// A field of delimited text: quoted when asked or when it holds the separator, a double quote or a
+/// line end; inner double quotes doubled.
+std::string DelimitedField(std::string_view field, char separator, bool alwaysQuote) {
+    const bool quote =
+        alwaysQuote || field.find_first_of(std::string{separator, '"', '\r', '\n'}) != std::string_view::npos;
+    if (!quote)
+        return std::string(field);
+    return "\"" + ReplaceAll(field, "\"", "\"\"") + "\"";
+}
+
+}  // namespace
+
 std::string ReportText(TResultSet& set, char separator, char decimalSeparator) {
     TCSVBuilder builder;
     builder.SetResultSet(&set);
-    std::string text = builder.Content(std::string());
+    const std::string text = builder.Content(std::string());
     if (separator == '\t')
         return text;
-    if (separator == decimalSeparator) {
-        text = ReplaceAll(text, "\t", "\",\"");
-        text = ReplaceAll(text, "\r\n", "\"\r\n\"");
-        return "\"" + text + "\"";
+    // Every field is quoted when the separator is the decimal separator (numbers hold it).
+    const bool alwaysQuote = separator == decimalSeparator;
+    std::string result;
+    std::size_t lineStart = 0;
+    while (lineStart < text.size()) {
+        std::size_t lineEnd = text.find("\r\n", lineStart);
+        if (lineEnd == std::string::npos)
+            lineEnd = text.size();
+        const std::string_view line(text.data() + lineStart, lineEnd - lineStart);
+        std::size_t fieldStart = 0;
+        for (;;) {
+            const std::size_t tab = line.find('\t', fieldStart);
+            const std::size_t fieldEnd = tab == std::string_view::npos ? line.size() : tab;
+            result += DelimitedField(line.substr(fieldStart, fieldEnd - fieldStart), separator, alwaysQuote);
+            if (tab == std::string_view::npos)
+                break;
+            result += separator;
+            fieldStart = tab + 1;
+        }
+        if (lineEnd < text.size())
+            result += "\r\n";
+        lineStart = lineEnd + 2;
     }
-    return ReplaceAll(text, "\t", std::string(1, separator));
+    return result;
 }
 
 }  // namespace mivo::studio

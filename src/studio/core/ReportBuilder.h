@@ -44,6 +44,8 @@ class TReportBuilder {
     virtual std::string TempExtension() const { return ".htm"; }
     /// The seven percentile cells joined; the text builder drops their final separator.
     virtual std::string PercentileCells(std::string cells) const { return cells; }
+    /// A group value or caption as the report writes it: HTML-escaped in the page.
+    virtual std::string EscapeText(const std::string& text) const;
 
   private:
     std::string TagText(const std::string& tag, const TStrings& params);
@@ -70,10 +72,12 @@ class TCSVBuilder : public TReportBuilder {
     const std::string& BuiltInTemplate() const override { return BuiltInTextTemplate(); }
     std::string TempExtension() const override { return ".txt"; }
     std::string PercentileCells(std::string cells) const override;
+    std::string EscapeText(const std::string& text) const override;
 };
 
-/// The text report with separator `separator`: tab-separated as built; when the separator equals
-/// the decimal separator every field is quoted ("a","b"), otherwise tabs become the separator.
+/// The text report with separator `separator`: tab-separated as built; otherwise fields are joined by
+/// the separator, every field quoted when the separator equals the decimal separator ("a","b"),
+/// else only fields that hold the separator or a double quote; inner double quotes are doubled.
 std::string ReportText(TResultSet& set, char separator, char decimalSeparator);
 
 }  // namespace mivo::studio

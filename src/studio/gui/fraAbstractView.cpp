@@ -1,5 +1,6 @@
 #include "studio/gui/fraAbstractView.h"
 
+#include <algorithm>
 #include <exception>
 
 #include <QAction>
@@ -10,12 +11,14 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -49,9 +52,28 @@ TfraAbstractView::TfraAbstractView(QWidget* parent) : QWidget(parent) {
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(a);
     }
+    // Icons of the desktop theme (the style's own where the theme has none), the caption and
+    // shortcut in the tooltip, as the desktop's other toolbars show them.
+    const struct {
+        QAction* action;
+        const char* theme;
+        QStyle::StandardPixmap fallback;
+    } icons[] = {{copyAction_, "edit-copy", QStyle::SP_FileDialogDetailedView},
+                 {saveAction_, "document-save", QStyle::SP_DialogSaveButton},
+                 {printAction_, "document-print", QStyle::SP_FileDialogContentsView},
+                 {closeAction_, "window-close", QStyle::SP_DialogCloseButton}};
+    for (const auto& icon : icons) {
+        icon.action->setIcon(
+            QIcon::fromTheme(QString::fromLatin1(icon.theme), style()->standardIcon(icon.fallback)));
+        icon.action->setToolTip(icon.action->toolTip() + " (" +
+                                icon.action->shortcut().toString(QKeySequence::NativeText) + ")");
+    }
+    toolbar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toolbar_->addAction(copyAction_);
     toolbar_->addAction(saveAction_);
-    toolbar_->addAction(closeAction_);  // print works by its shortcut only
+    toolbar_->addAction(printAction_);
+    toolbar_->addSeparator();
+    toolbar_->addAction(closeAction_);
     connect(copyAction_, &QAction::triggered, this, [this] {
         try {
             CopyToClipboard();
@@ -76,6 +98,7 @@ TfraAbstractView::TfraAbstractView(QWidget* parent) : QWidget(parent) {
     layout->addWidget(selection_);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter_ = splitter;
     tree_ = new QTreeWidget(splitter);
     tree_->setHeaderHidden(true);
     tree_->setColumnCount(1);
@@ -94,6 +117,12 @@ TfraAbstractView::TfraAbstractView(QWidget* parent) : QWidget(parent) {
 
 TfraAbstractView::~TfraAbstractView() {
     HideMessageWindow();
+}
+
+void TfraAbstractView::SetTreeWidth(int pixels) {
+    const QList<int> sizes = splitter_->sizes();
+    const int total = sizes.size() == 2 && sizes[0] + sizes[1] > 0 ? sizes[0] + sizes[1] : 1000;
+    splitter_->setSizes({pixels, std::max(1, total - pixels)});
 }
 
 void TfraAbstractView::SetContent(QWidget* content) {

@@ -17,6 +17,7 @@ class QLabel;
 class QPrinter;
 class QStackedWidget;
 class QToolBar;
+class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QVBoxLayout;
@@ -79,6 +80,8 @@ class TfraAbstractView : public QWidget {
     static QString QtFilter(const std::string& delphiFilter);
 
   protected:
+    /// Width of the selection tree beside the content, in pixels.
+    void SetTreeWidth(int pixels);
     /// Where a view puts its content (below the title, right of the tree).
     void SetContent(QWidget* content);
     void ShowContent();
@@ -93,6 +96,7 @@ class TfraAbstractView : public QWidget {
     void MarkPath(QTreeWidgetItem* selected);
 
     TResultSet* resultSet_ = nullptr;
+    QSplitter* splitter_ = nullptr;
     TAttributeTree attributeTree_;
     std::map<QTreeWidgetItem*, const TAttributeNode*> nodes_;
     QString selectedCaption_;

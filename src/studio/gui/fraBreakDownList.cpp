@@ -1,7 +1,10 @@
 #include "studio/gui/fraBreakDownList.h"
 
 #include <QBrush>
+#include <QApplication>
 #include <QColor>
+#include <QProxyStyle>
+#include <QStyleOption>
 
 #include "common/TextUtils.h"
 #include "studio/core/AggregatorProxy.h"
@@ -10,12 +13,28 @@ namespace mivo::studio {
 
 namespace {
 constexpr int kNameRole = Qt::UserRole + 1;
-}
+
+/// Draws the choices' check marks as radio buttons: one level per dimension is chosen, and the
+/// marks say so.
+class TRadioMarkStyle : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        QProxyStyle::drawPrimitive(
+            element == PE_IndicatorItemViewItemCheck ? PE_IndicatorRadioButton : element, option, painter,
+            widget);
+    }
+};
+}  // namespace
 
 TfraBreakDownList::TfraBreakDownList(QWidget* parent) : QTreeWidget(parent) {
     setHeaderHidden(true);
     setColumnCount(1);
     setRootIsDecorated(true);
+    auto* radioStyle = new TRadioMarkStyle(QApplication::style()->name());
+    radioStyle->setParent(this);
+    setStyle(radioStyle);
     connect(this, &QTreeWidget::itemChanged, this, &TfraBreakDownList::OnItemChanged);
 }
 

@@ -25,6 +25,7 @@ void TfraCumGraph::Refresh() {
     axisX->setTitleText("value");
     axisX->setRange(data_.AxisMinimum, data_.AxisMaximum);
     axisX->setTickCount(6);
+    axisX->applyNiceNumbers();  // ticks on round values, not on a fifth of the data's range
     auto* axisY = new QValueAxis();
     axisY->setTitleText("cumulative % ");
     axisY->setRange(0, 100);

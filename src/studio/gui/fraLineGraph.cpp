@@ -13,11 +13,20 @@
 
 namespace mivo::studio {
 
+std::string TfraLineGraph::TimeCaption() const {
+    const TResultSet* set = ResultSet();
+    if (!set || set->TimePosition() < 0)
+        return std::string();
+    return set->GetAttributeCaption(set->TimePosition());
+}
+
 void TfraLineGraph::Refresh() {
     ClearChart();
     if (!ResultSet())
         return;
-    Chart()->setTitle(SelectedCaption());
+    // The indicator and the selection it shows: "all records" alone says neither.
+    const std::string indicator = ResultSet()->Request().IndicatorCaption;
+    Chart()->setTitle(QString::fromStdString(indicator) + " - " + SelectedCaption());
     if (ResultSet()->TimePosition() < 0) {
         ShowEmptyState("The break-down holds no time level: there is no time series to show.");
         return;
@@ -56,8 +65,11 @@ void TfraLineGraph::Refresh() {
     }
     auto* axisX = new QBarCategoryAxis();
     axisX->append(keys);
+    axisX->setTitleText(QString::fromStdString(TimeCaption()));
     auto* axisY = new QValueAxis();
     axisY->setRange(0, top > 0 ? top * 1.1 : 1.0);
+    axisY->applyNiceNumbers();  // ticks on round values
+    axisY->setTitleText(QString::fromStdString("mean of " + indicator));
     Chart()->addAxis(axisX, Qt::AlignBottom);
     Chart()->addAxis(axisY, Qt::AlignLeft);
     QPen pen(QColor(0x20, 0x60, 0xC0));

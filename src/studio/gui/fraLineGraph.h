@@ -17,6 +17,8 @@ class TfraLineGraph : public TfraGraphView {
     const std::vector<TTimePoint>& Data() const { return data_; }
 
   private:
+    /// Caption of the time level the series runs over ("year", "month").
+    std::string TimeCaption() const;
     std::vector<TTimePoint> data_;
 };
 

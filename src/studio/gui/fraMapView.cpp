@@ -30,6 +30,10 @@ namespace mivo::studio {
 
 namespace {
 
+/// Top colour of the map's classes: a red, far enough from the light yellow middle and from the
+/// class below it.
+constexpr TColour kMapHighColour = 0x1C19D7;
+
 /// Restores the result table's screen updates and removes the floating message on every way out.
 class TBuildGuard {
   public:
@@ -94,6 +98,32 @@ void TfraMapView::SetResultSet(TResultSet* set) {
     set->GetTable().SetIndexName(set->Request().GeoIndex);
     set->BuildGeoTable();
     ResetClassification(set->GetMaxMean());
+    NoteSpread(*set);
+}
+
+void TfraMapView::NoteSpread(TResultSet& set) {
+    // A map whose areas all have one value (or none) has nothing to classify: the legend says so
+    // rather than showing classes that no area falls into.
+    TMemTable& geo = set.GetGeoTable();
+    const int meanField = geo.FieldIndex("mean");
+    std::optional<double> low, high;
+    for (std::size_t r = 0; r < geo.PhysicalCount(); ++r) {
+        if (geo.IsNull(r, meanField))
+            continue;
+        const double mean = geo.AsFloat(r, meanField);
+        low = low ? std::min(*low, mean) : mean;
+        high = high ? std::max(*high, mean) : mean;
+    }
+    if (!low) {
+        spreadNote_ = "No values to show on this map.";
+        spreadColour_.reset();
+    } else if (*high - *low <= std::abs(*high) * 1e-9) {
+        spreadNote_ = Format("No spread: every area has the value %s.", {Format("%.4g", {*high})});
+        spreadColour_ = classification_->ColourOf(*high);
+    } else {
+        return;
+    }
+    DrawLegend();
 }
 
 void TfraMapView::ResetClassification(double maximum) {
@@ -102,12 +132,16 @@ void TfraMapView::ResetClassification(double maximum) {
         return Format("%.*e", {decimals, value});
     });
     classification->SetCount(5);
+    // Green over light yellow to red: the classes next to the top one stay apart (with orange as
+    // the top colour the two highest classes were nearly the same orange).
     classification->SetLoColor(kGreen);
     classification->SetMdColor(kLightYellow);
-    classification->SetHiColor(kOrange);
+    classification->SetHiColor(kMapHighColour);
     classification->SetMaximum(static_cast<float>(maximum));
     classification->SetMinimum(0);
     classification_ = std::move(classification);
+    spreadNote_.clear();
+    spreadColour_.reset();
     DrawLegend();
 }
 
@@ -127,6 +161,10 @@ QStringList TfraMapView::LegendTexts() const {
 }
 
 void TfraMapView::DrawLegend() {
+    if (!spreadNote_.empty()) {
+        DrawSpreadNote();
+        return;
+    }
     const QStringList texts = LegendTexts();
     const int count = static_cast<int>(classification_->Categories().Count());
     const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -152,6 +190,34 @@ void TfraMapView::DrawLegend() {
         painter.drawText(QRect(x + w, swatch.top() - 1, w, 14), Qt::AlignRight | Qt::AlignVCenter,
                          texts[2 * i + 1]);
     }
+    painter.end();
+    legend_->setPixmap(QPixmap::fromImage(legendImage_));
+    legend_->setFixedWidth(legendImage_.width());
+}
+
+void TfraMapView::DrawSpreadNote() {
+    const QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    const QFontMetrics metrics(font);
+    const QString text = QString::fromStdString(spreadNote_);
+    const QRect bounds = metrics.boundingRect(QRect(0, 0, 180, 200), Qt::TextWordWrap, text);
+    legendImage_ = QImage(200, bounds.height() + 8, QImage::Format_RGB32);
+    legendImage_.fill(Qt::white);
+    QPainter painter(&legendImage_);
+    painter.setFont(font);
+    int x = 2;
+    if (spreadColour_) {
+        const TColour colour = *spreadColour_;
+        const QRect swatch(2, 4, 12, 12);
+        painter.fillRect(swatch,
+                         QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                                static_cast<int>((colour >> 16) & 0xFF)));
+        painter.setPen(Qt::black);
+        painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+        x = swatch.right() + 6;
+    }
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(x, 2, legendImage_.width() - x - 2, legendImage_.height() - 4), Qt::TextWordWrap,
+                     text);
     painter.end();
     legend_->setPixmap(QPixmap::fromImage(legendImage_));
     legend_->setFixedWidth(legendImage_.width());

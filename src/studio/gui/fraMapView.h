@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QImage>
@@ -43,14 +44,16 @@ class TfraMapView : public TfraAbstractView {
     }
     QString DefaultExtension() const override { return "bmp"; }
 
-    /// Five classes from 0 to the largest mean (green, light yellow, orange), labels in scientific
-    /// notation; redraws the legend.
+    /// Five classes from 0 to the largest mean (green, light yellow, red), labels in scientific
+    /// notation with the same digits throughout; redraws the legend.
     void ResetClassification(double maximum);
     const TAutoClassification& Classification() const { return *classification_; }
     const QImage& LegendImage() const { return legendImage_; }
     /// Per category: the lower text (with its " - ") and the upper text, as the legend shows them.
     QStringList LegendTexts() const;
     TMapWidget* MapWidget() const { return map_; }
+    /// The legend's note for a map without spread ("" when the classes are shown).
+    const std::string& SpreadNote() const { return spreadNote_; }
     /// The temporary bitmap of a grid map (its world file has the extension ".bpw").
     const std::string& GridImageFile() const { return gridImageFile_; }
     /// The colour a unit code is drawn with (the geo table looked up through the classification).
@@ -63,11 +66,16 @@ class TfraMapView : public TfraAbstractView {
     void AddGridImage();
     void DeleteGridImage();
     void DrawLegend();
+    /// After a result set is shown: a legend note when its areas have one value or none.
+    void NoteSpread(TResultSet& set);
+    void DrawSpreadNote();
 
     TMapWidget* map_;
     QLabel* legend_;
     std::unique_ptr<TAutoClassification> classification_;
     QImage legendImage_;
+    std::string spreadNote_;  // shown instead of the classes when the map has no spread
+    std::optional<TColour> spreadColour_;
     std::string gridImageFile_;
 };
 

@@ -15,6 +15,8 @@ TfraReport::TfraReport(QWidget* parent) : TfraAbstractView(parent) {
     // column.
     browser_->setLineWrapMode(QTextEdit::NoWrap);
     SetContent(browser_);
+    // The report's table is wide: a narrower tree leaves it the room of the window.
+    SetTreeWidth(150);
 }
 
 void TfraReport::SetResultSet(TResultSet* set) {

@@ -21,7 +21,7 @@ class TfraReport : public TfraAbstractView {
     void Print(QPrinter& printer) override;
     void SaveToFile(const QString& fileName) override;
     std::string SaveFilter() const override { return TReportDocument::kSaveFilter; }
-    QString DefaultExtension() const override { return "htm"; }
+    QString DefaultExtension() const override { return "csv"; }
     QTextBrowser* Browser() const { return browser_; }
     TReportDocument* Document() const { return document_.get(); }
 

@@ -319,33 +319,47 @@ void TfrmMain::Initialise() {
     indicators_.clear();
     detailLevels_.clear();
 
-    proxy_->GetIndicators(indicators_);
+    // A failing stored query is shown and leaves its list empty; the wizard stays usable.
+    Attempt([&] { proxy_->GetIndicators(indicators_); });
     FillCombo(cmbIndicator_, indicators_, true);
 
-    if (proxy_->AreaDimensionIndex() >= 0)
-        proxy_->GetDimensionLevels(proxy_->AreaDimensionIndex(), areaLevels_);
+    Attempt([&] {
+        if (proxy_->AreaDimensionIndex() >= 0)
+            proxy_->GetDimensionLevels(proxy_->AreaDimensionIndex(), areaLevels_);
+    });
     FillCombo(cmbArea_, areaLevels_, false);
-    breakDown_->Build(*proxy_);
+    Attempt([&] { breakDown_->Build(*proxy_); });
     AreaChange();
 
     debugPanel_->setVisible(debug_);
     TStrings info;
-    proxy_->GetConnectionInfo(info);
+    Attempt([&] { proxy_->GetConnectionInfo(info); });
     dataVersion_->setText(QString::fromStdString(ValueOfName(info, "dataversion")));
     UpdateActions();
+}
+
+bool TfrmMain::Attempt(const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const std::exception& e) {
+        TfrmSplash::HideSplash(0);
+        GetPlatform().ShowError(e.what());
+        return false;
+    }
 }
 
 void TfrmMain::AreaChange() {
     const std::string level = SelectedName(cmbArea_, areaLevels_);
     areaUnits_.clear();
-    if (!level.empty())
-        proxy_->GetLevelAttributes(level, areaUnits_);
+    if (!level.empty() && !Attempt([&] { proxy_->GetLevelAttributes(level, areaUnits_); }))
+        areaUnits_.clear();
     FillCombo(cmbUnit_, areaUnits_, true);
     cmbUnit_->setEnabled(!areaUnits_.empty());
     lblUnit_->setEnabled(!areaUnits_.empty());
 
     if (proxy_->AreaDimensionIndex() >= 0)
-        breakDown_->ShowLevelsAfter(proxy_->AreaDimensionIndex(), level);
+        Attempt([&] { breakDown_->ShowLevelsAfter(proxy_->AreaDimensionIndex(), level); });
 
     // Detail: the finer area levels, then the grid.
     detailLevels_ = areaLevels_;
@@ -362,8 +376,9 @@ int TfrmMain::Page() const {
 }
 
 void TfrmMain::GoToPage(int page) {
-    EnterPage(page);
-    pages_->setCurrentIndex(page);
+    // A page whose preparation fails is not entered: the user stays where the wizard still works.
+    if (Attempt([&] { EnterPage(page); }))
+        pages_->setCurrentIndex(page);
     UpdateActions();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,8 @@ class TfrmMain : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    /// Runs a step that may read the database; a failure is shown and gives false.
+    bool Attempt(const std::function<void()>& step);
     QWidget* BuildAreaPage();
     QWidget* BuildIndicatorPage();
     QWidget* BuildBreakDownPage();

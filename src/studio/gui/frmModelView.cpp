@@ -1,5 +1,9 @@
 #include "studio/gui/frmModelView.h"
 
+#include <algorithm>
+
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "studio/gui/fraAbstractView.h"
@@ -14,7 +18,11 @@ namespace mivo::studio {
 TfrmModelView::TfrmModelView(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle("Mivo Model View");
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(1000, 600);
+    // Wide enough for the distribution report of a break-down by two levels where the screen allows.
+    const QRect screen = QGuiApplication::primaryScreen()
+                             ? QGuiApplication::primaryScreen()->availableGeometry()
+                             : QRect(0, 0, 1280, 1024);
+    resize(std::clamp(screen.width() - 40, 1000, 1260), std::clamp(screen.height() - 80, 600, 700));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 }

@@ -4,6 +4,7 @@
 #include "qtcommon/QtPlatform.h"
 #include "studio/core/AggregatorProxy.h"
 #include "studio/core/TempFiles.h"
+#include "studio/gui/CloseRequestListener.h"
 #include "studio/gui/StudioStartup.h"
 #include "studio/gui/frmMain.h"
 #include "studio/gui/frmSplash.h"
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
         mivo::studio::TfrmMain window(std::move(proxy), debug);
         platform.SetDialogParent(&window);
         window.show();
+        // The output viewer asks through this channel before it replaces the result database.
+        mivo::studio::TCloseRequestListener closeRequests;
+        QObject::connect(&closeRequests, &mivo::studio::TCloseRequestListener::CloseRequested, &window,
+                         &QWidget::close);
         result = QApplication::exec();
     }
     mivo::studio::RemoveTempFiles();

@@ -324,7 +324,7 @@ TEST(ViewerWindow, SaveReportWritesTheWorkbookAndOffersToOpenIt) {
     EXPECT_EQ(f.Platform.OpenedDocuments().size(), 1u);
 }
 
-TEST(ViewerWindow, SaveToMivoStudioEndsRunningExplorersAndWritesTheResultDatabase) {
+TEST(ViewerWindow, SaveToMivoStudioLeavesProcessesAloneAndWritesTheResultDatabase) {
     for (std::int64_t threshold : {std::int64_t{1000000}, std::int64_t{0}}) {
         ViewerWindowFixture f(SampleRows());
         f.Window->SetBackgroundThreshold(threshold);
@@ -335,7 +335,7 @@ TEST(ViewerWindow, SaveToMivoStudioEndsRunningExplorersAndWritesTheResultDatabas
 
         f.Action("actOpenLastOutput")->trigger();
         f.Action("actSaveToMivoStudio")->trigger();
-        EXPECT_EQ(f.Platform.Terminated, (std::vector<int>{4242, 4243}));
+        EXPECT_TRUE(f.Platform.Terminated.empty());  // explorers are asked through their channel only
         EXPECT_EQ(f.Messages().back(), "Ready exporting to MivoStudio!\n\rFile: " + f.ResultDb);
         SqliteDatabase db(f.ResultDb, SqliteDatabase::OpenMode::ReadOnly);
         EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM [VALUES];").value_or(-1), 5);

@@ -74,6 +74,8 @@ ViewerWindowFixture::ViewerWindowFixture(const std::vector<ViewerRow>& rows,
     Platform.SetQuiet(true);
     Platform.SetRecordOnly(true);
     SetPlatform(&Platform);
+    // Close requests of an export stay inside the test: a result explorer the user runs is not asked.
+    ::setenv("XDG_RUNTIME_DIR", Dir.Path().c_str(), 1);
     Dir.Write("bin/Mivo2010.ini",
               "[Setup]\r\nMivoDataFolder=" + Dir.File("data") +
                   "\r\nMivoStudioExeFolder=studio\r\nMivoStudioFileName=MivoStudio\r\n"
@@ -93,7 +95,9 @@ ViewerWindowFixture::ViewerWindowFixture(const std::vector<ViewerRow>& rows,
         SqliteDatabase db(ResultDb, SqliteDatabase::OpenMode::Create);
         db.Execute(
             "CREATE TABLE [Sys$DataVersion] (sequenceno INTEGER, version TEXT);"
-            "INSERT INTO [Sys$DataVersion] VALUES (1, 'first'), (2, 'latest');");
+            "INSERT INTO [Sys$DataVersion] VALUES (1, 'first'), (2, 'latest');"
+            "CREATE TABLE [SYS$CLIENTQUERIES] (Identifier TEXT, ParamCount INTEGER, SQL_Text TEXT);"
+            "INSERT INTO [SYS$CLIENTQUERIES] VALUES ('GetIndicators', 0, 'SELECT 1');");
     }
     Window = std::make_unique<TfrmMain>(TViewerSession::Start(Dir.File("bin"), arguments));
     Window->show();

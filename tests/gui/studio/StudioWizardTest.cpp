@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -17,13 +18,16 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QValueAxis>
 
 #include "common/FileUtils.h"
 #include "common/Platform.h"
 #include "common/TextUtils.h"
+#include "common/sqlite/SqliteDatabase.h"
 #include "map/Map.h"
 #include "map/widget/MapWidget.h"
 #include "studio/core/AggregatorProxy.h"
+#include "studio/core/Settings.h"
 #include "studio/gui/ShapeButton.h"
 #include "studio/gui/StudioStartup.h"
 #include "studio/gui/fraBreakDownList.h"
@@ -190,9 +194,11 @@ TEST_F(StudioWizardTest, MapByRegionColoursUnitsAndDrawsTheLegend) {
     // Five classes from 0 to 25 in steps of 5.
     const QStringList legend = view->LegendTexts();
     ASSERT_EQ(legend.size(), 10);  // lower and upper text of five categories
-    EXPECT_EQ(legend[0].toStdString(), "0E+000 - ");
-    EXPECT_EQ(legend[1].toStdString(), "5E+000");
-    EXPECT_EQ(legend[2].toStdString(), "5E+000 - ");
+    // One number of digits throughout: with none, 15 and 20 would both read 2E+001.
+    EXPECT_EQ(legend[0].toStdString(), "0.0E+000 - ");
+    EXPECT_EQ(legend[1].toStdString(), "5.0E+000");
+    EXPECT_EQ(legend[2].toStdString(), "5.0E+000 - ");
+    EXPECT_EQ(legend[6].toStdString(), "1.5E+001 - ");
     EXPECT_EQ(legend[8].toStdString(), "2.0E+001 - ");
     EXPECT_EQ(legend[9].toStdString(), "2.5E+001");
     EXPECT_EQ(view->LegendImage().height(), 5 * 16);
@@ -208,7 +214,16 @@ TEST_F(StudioWizardTest, MapByRegionColoursUnitsAndDrawsTheLegend) {
     };
     EXPECT_EQ(pixel(50000, 100000), Rgb(kGreen));         // XX1, mean 2.7: first class
     EXPECT_EQ(pixel(150000, 150000), Rgb(kLightYellow));  // XX2, mean 12.7: middle class
-    EXPECT_EQ(pixel(250000, 50000), Rgb(kOrange));        // XX3, mean 24.7: last class
+    EXPECT_EQ(pixel(250000, 50000),
+              Rgb(view->Classification().Categories().Category(4).Colour()));  // XX3, mean 24.7: last class
+    // Neighbouring classes are told apart: no two colours of the ramp lie close together.
+    for (std::size_t i = 1; i < 5; ++i) {
+        const QColor a = Rgb(view->Classification().Categories().Category(i - 1).Colour());
+        const QColor b = Rgb(view->Classification().Categories().Category(i).Colour());
+        EXPECT_GE(
+            std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()), 60)
+            << i;
+    }
     EXPECT_EQ(pixel(150000, 50000), QColor(Qt::white));   // XX4 without data: the white area beneath
     EXPECT_EQ(pixel(250000, 150000), Rgb(kLightBlue));    // XX5 without data, last record: no-data colour
     EXPECT_EQ(pixel(350000, 100000), QColor(Qt::white));  // YY, outside the selection, covered
@@ -251,7 +266,7 @@ TEST_F(StudioWizardTest, MapByGridDrawsEveryCellWithAConsistentWorldFile) {
     EXPECT_EQ(colourOf(0, 10), QColor(Qt::white));   // no cell there
     EXPECT_EQ(colourOf(9, 0), Rgb(kLightBlue));      // the cell of CZZ: no records
     EXPECT_EQ(colourOf(25, 19), classColour(24.5));  // XX3, lowest row: i = 5, compound 5
-    EXPECT_EQ(colourOf(25, 19), Rgb(kOrange));
+    EXPECT_EQ(colourOf(25, 19), Rgb(view->Classification().Categories().Category(4).Colour()));
     EXPECT_EQ(colourOf(15, 5), classColour(12.0));   // XX2: i = 45, compound 0
     EXPECT_EQ(colourOf(35, 10), QColor(Qt::white));  // YY: no cells
 
@@ -394,7 +409,9 @@ TEST_F(StudioWizardTest, AGrandchildFiltersOnBothColumnsAndTheFrameSavesPrintsAn
     EXPECT_GT(FileSize(data_.Dir().File("graph.pdf")), 1000);
 
     EXPECT_EQ(view->SaveAction()->shortcut(), QKeySequence("Ctrl+S"));
-    EXPECT_EQ(view->PrintAction()->toolTip(), "print current output");
+    EXPECT_EQ(view->PrintAction()->toolTip(), "print current output (Ctrl+P)");
+    for (QAction* action : {view->CopyAction(), view->SaveAction(), view->PrintAction(), view->CloseAction()})
+        EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
     view->CloseAction()->trigger();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window_->LastView() == nullptr);
@@ -423,8 +440,9 @@ TEST_F(StudioWizardTest, PieGathersTheSmallestGroupsInOther) {
     EXPECT_EQ(pie.Slices[0].MarkText, "C14: 6.7%");
     const QStringList legend = view->LegendTexts();
     ASSERT_EQ(legend.size(), 13);
-    EXPECT_EQ(legend.last(), "other (4 items)");
-    EXPECT_EQ(legend.first(), "[1] C14");
+    // Thirteen slices are too many to label beside the pie: the legend names them with their shares.
+    EXPECT_EQ(legend.last(), "other (4 items) (20.0%)");
+    EXPECT_EQ(legend.first(), "[1] C14 (6.7%)");
 }
 
 TEST_F(StudioWizardTest, TimeSeriesAveragesPerYear) {
@@ -440,7 +458,22 @@ TEST_F(StudioWizardTest, TimeSeriesAveragesPerYear) {
     ASSERT_TRUE(points[0].Value.has_value());
     // 2019 holds every third row: compounds 0, 3, 6, 9 and 12 in each region.
     EXPECT_NEAR(*points[0].Value, (2 + 12 + 24) / 3.0 + 0.6, 1e-9);
-    EXPECT_EQ(view->Chart()->title(), "all records");
+    EXPECT_EQ(view->Chart()->title().toStdString(), std::string(kCaption) + " - all records");
+    const auto horizontal = view->Chart()->axes(Qt::Horizontal);
+    const auto vertical = view->Chart()->axes(Qt::Vertical);
+    ASSERT_EQ(horizontal.size(), 1);
+    ASSERT_EQ(vertical.size(), 1);
+    EXPECT_EQ(horizontal.first()->titleText(), "year");
+    EXPECT_EQ(vertical.first()->titleText().toStdString(), "mean of " + std::string(kCaption));
+    // Ticks on round values: the axis ends on a multiple of its tick interval.
+    const auto* axis = qobject_cast<QValueAxis*>(vertical.first());
+    ASSERT_NE(axis, nullptr);
+    const double step = (axis->max() - axis->min()) / (axis->tickCount() - 1);
+    EXPECT_NEAR(std::fmod(axis->max(), step), 0, 1e-9);
+    const double mantissa = step / std::pow(10, std::floor(std::log10(step)));
+    EXPECT_TRUE(std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9 ||
+                std::abs(mantissa - 2.5) < 1e-9 || std::abs(mantissa - 5) < 1e-9)
+        << step;
 }
 
 TEST_F(StudioWizardTest, OpeningAnotherDatabaseRestoresThePreviousOneOnFailure) {
@@ -489,6 +522,70 @@ TEST(StudioStartup, AFailingDatabaseEndsTheProgramWithAbort) {
     char* argv[] = {program, debug, nullptr};
     EXPECT_TRUE(IsDebugArgument(2, argv));
     EXPECT_FALSE(IsDebugArgument(1, argv));
+}
+
+TEST(StudioStartup, AFailingQueryIsShownAndTheWizardStaysUsable) {
+    App();
+    StudioData data;
+    {
+        SqliteDatabase db(data.DbPath(), SqliteDatabase::OpenMode::ReadWrite);
+        db.Execute(
+            "UPDATE [SYS$CLIENTQUERIES] SET SQL_Text = 'SELECT NAME, CAPTION FROM [NO_SUCH_TABLE]' "
+            "WHERE Identifier = 'GetIndicators';");
+    }
+    mivo::test::ScopedConsolePlatform platform;
+    platform->SetQuiet(true);
+    std::unique_ptr<TfrmMain> window;
+    ASSERT_NO_THROW(window =
+                        std::make_unique<TfrmMain>(std::make_unique<TAggregatorProxy>(data.DbPath()), false));
+    ASSERT_FALSE(platform->Messages().empty());
+    EXPECT_EQ(platform->Messages().front().Type, TMsgDlgType::mtError);
+    EXPECT_TRUE(StartsWithText(platform->Messages().front().Text, "error in query \"GetIndicators\""))
+        << platform->Messages().front().Text;
+    // The area page still works; the next page has no indicator to offer.
+    EXPECT_TRUE(window->SelectArea("NUTS1"));
+    EXPECT_TRUE(window->SelectUnit("XX1"));
+    window->Next();
+    EXPECT_EQ(window->Page(), TfrmMain::pgIndicator);
+    EXPECT_FALSE(window->SelectIndicator("bees_acute_hazard"));
+
+    // A query failing on a page change is shown; the wizard stays where it works.
+    {
+        SqliteDatabase db(data.DbPath(), SqliteDatabase::OpenMode::ReadWrite);
+        db.Execute("ALTER TABLE [DIMENSION_LEVELS] RENAME TO [GONE];");
+    }
+    platform->ClearMessages();
+    window->OtherChoice()->setChecked(true);
+    window->GoToPage(TfrmMain::pgVisualization);
+    ASSERT_FALSE(platform->Messages().empty());
+    EXPECT_TRUE(StartsWithText(platform->Messages().front().Text, "error in query \"GetDimensionLvls\""));
+    EXPECT_EQ(window->Page(), TfrmMain::pgIndicator);
+    window->Back();
+    EXPECT_EQ(window->Page(), TfrmMain::pgArea);
+}
+
+TEST(StudioMapLegend, AMapWithoutSpreadSaysSo) {
+    App();
+    StudioData data(false);
+    {
+        SqliteDatabase db(data.DbPath(), SqliteDatabase::OpenMode::ReadWrite);
+        db.Execute(
+            "INSERT INTO [VALUES] (GridCell, NUTS0, NUTS1, bees_acute_hazard) VALUES "
+            "(1, 'XX', 'XX1', 7), (2, 'XX', 'XX2', 7), (3, 'XX', 'XX3', 7);");
+    }
+    mivo::test::ScopedConsolePlatform platform;
+    platform->SetQuiet(true);
+    TfrmMain window(std::make_unique<TAggregatorProxy>(data.DbPath()), false);
+    TResultSet& set = window.Proxy().GetMapResultSet(kIndicator, "NUTS1=region", "NUTS0=XX");
+    TfraMapView view;
+    view.SetResultSet(&set);
+    EXPECT_EQ(view.SpreadNote(), "No spread: every area has the value 7.");
+    EXPECT_EQ(view.LegendImage().pixelColor(8, 10), Rgb(view.Classification().ColourOf(7)));
+
+    TResultSet& none = window.Proxy().GetMapResultSet(kIndicator, "NUTS1=region", "NUTS0=YY");
+    TfraMapView empty;
+    empty.SetResultSet(&none);
+    EXPECT_EQ(empty.SpreadNote(), "No values to show on this map.");
 }
 
 TEST(StudioDebugMode, LogsEveryQueryAndShowsTheResultTable) {
@@ -575,6 +672,80 @@ TEST_F(StudioWizardTest, RenderViewsToPng) {
     window_->resize(640, 480);
     window_->GoToPage(TfrmMain::pgIndicator);
     EXPECT_TRUE(window_->grab().save(dir + "/wizard.png", "PNG"));
+}
+
+// Screenshots of the explorer on a real installation's result database, each view in its window at
+// the size it opens with: MIVO_STUDIO_DEMO_DB names the result database, MIVO_STUDIO_DEMO_INI the
+// settings file with its shape files, MIVO_STUDIO_RENDER_DIR where the pictures go.
+TEST(StudioDemoScreens, RenderTheViewsOfAnInstallation) {
+    const char* dirEnv = std::getenv("MIVO_STUDIO_RENDER_DIR");
+    const char* dbEnv = std::getenv("MIVO_STUDIO_DEMO_DB");
+    const char* iniEnv = std::getenv("MIVO_STUDIO_DEMO_INI");
+    if (!dirEnv || !dbEnv || !iniEnv)
+        GTEST_SKIP() << "MIVO_STUDIO_RENDER_DIR, MIVO_STUDIO_DEMO_DB and MIVO_STUDIO_DEMO_INI not set";
+    App();
+    mivo::test::ScopedConsolePlatform platform;
+    platform->SetQuiet(true);
+    SetSettingsFile(iniEnv);
+    const QString dir = QString::fromLocal8Bit(dirEnv);
+    QDir().mkpath(dir);
+    std::string country, indicator = "groundwater";
+    {
+        SqliteDatabase db(dbEnv, SqliteDatabase::OpenMode::ReadOnly);
+        country = db.QueryText("SELECT NUTS0 FROM [VALUES] LIMIT 1").value_or("");
+    }
+    ASSERT_FALSE(country.empty());
+    TfrmMain window(std::make_unique<TAggregatorProxy>(dbEnv), false);
+    window.show();
+    auto choose = [&](bool map, const std::string& detail, const std::string& dimension,
+                      const std::string& level) {
+        window.GoToPage(TfrmMain::pgArea);
+        ASSERT_TRUE(window.SelectArea("NUTS0"));
+        ASSERT_TRUE(window.SelectUnit(country));
+        window.Next();
+        ASSERT_TRUE(window.SelectIndicator(indicator));
+        (map ? window.MapChoice() : window.OtherChoice())->setChecked(true);
+        if (!detail.empty()) {
+            ASSERT_TRUE(window.SelectDetail(detail));
+        }
+        window.Next();
+        for (int d = 0; d < window.BreakDown()->DimensionCount(); ++d) {
+            window.BreakDown()->Select(d, TfraBreakDownList::kNone);
+            if (SameText(window.BreakDown()->DimensionName(d), dimension)) {
+                ASSERT_TRUE(window.BreakDown()->Select(d, level));
+            }
+        }
+        window.Next();
+    };
+    auto shoot = [&](QRadioButton* choice, const char* name) {
+        choice->setChecked(true);
+        window.ShowSelection();
+        ASSERT_TRUE(platform->Messages().empty()) << platform->Messages().front().Text;
+        ASSERT_NE(window.LastView(), nullptr);
+        window.LastView()->show();
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            QTest::qWait(25);
+        }
+        EXPECT_TRUE(window.LastView()->grab().save(dir + "/" + name + ".png", "PNG")) << name;
+        window.LastView()->close();
+    };
+    choose(true, "NUTS1", "", "");
+    shoot(window.VisMap(), "map-region");
+    choose(true, "GRIDID", "", "");
+    shoot(window.VisMap(), "map-grid");
+    choose(false, "", "crop", "MivoCrop");
+    shoot(window.VisPie(), "pie");
+    choose(false, "", "crop", "MivoCrop");
+    shoot(window.VisCumulative(), "cumulative");
+    choose(false, "", "time", "Month");
+    shoot(window.VisTimeSeries(), "time-series");
+    choose(false, "", "compound", "Compound");
+    shoot(window.VisTable(), "report");
+    window.GoToPage(TfrmMain::pgBreakDown);
+    QApplication::processEvents();
+    EXPECT_TRUE(window.grab().save(dir + "/wizard-breakdown.png", "PNG"));
+    SetSettingsFile("");
 }
 
 }  // namespace
