@@ -129,6 +129,20 @@ OUTPUT_OF() { echo "$EU/output/Bench project_Bench $1_"*".csv"; }
 pairs_of() { sed -n 's/^\([0-9]*\) pairs computed$/\1/p' "$WORK/$1.out"; }
 
 # ------------------------------------------------------------------------------- 2. the case runs
+# A speed-up means something only on an idle machine: wait (up to two minutes) for the 1-minute load
+# average to fall below 0.5, else say that the speed-up could not be measured.
+wait_for_idle() {
+  local waited=0
+  while python3 -c "import sys; sys.exit(0 if float(open('/proc/loadavg').read().split()[0]) >= 0.5 else 1)"; do
+    [ "$waited" -ge 120 ] && return 1
+    sleep 10
+    waited=$((waited + 10))
+  done
+  return 0
+}
+log "Waiting for the machine to be idle ..."
+if wait_for_idle; then IDLE=1; else IDLE=0; log "The load did not settle; the speed-up will not be a fair figure."; fi
+
 # Two tries of each, alternating, and the faster of each kept: the machine may be shared, and the
 # faster try is the one less disturbed by other work. The two outputs must be the same bytes.
 R1_WALL=1e9 RN_WALL=1e9 TRIES=""
@@ -167,7 +181,11 @@ ROWS+=("  tries:${TRIES} the faster of each below")
 row "1 thread" "${R1_WALL} s wall, ${R1_CPU} s cpu" "$(calc "$PAIRS / $R1_WALL" | cut -d. -f1) pairs/s, $(ratio "$R1_CPU" "$R1_WALL") cores used" "load $R1_LOAD"
 row "$THREADS threads" "${RN_WALL} s wall, ${RN_CPU} s cpu" "$(calc "$PAIRS / $RN_WALL" | cut -d. -f1) pairs/s, $(ratio "$RN_CPU" "$RN_WALL") cores used" "load $RN_LOAD"
 row "cpu per pair" "1 thread $(calc "$R1_CPU / $PAIRS * 1e6") us" "$THREADS threads $(calc "$RN_CPU / $PAIRS * 1e6") us" ""
-row "speed-up $THREADS threads / 1 thread" "wall $(ratio "$R1_WALL" "$RN_WALL")" "cores used $(ratio "$RN_CPU * $R1_WALL" "$RN_WALL * $R1_CPU")" ""
+if [ "$IDLE" = 1 ]; then
+  row "speed-up $THREADS threads / 1 thread" "wall $(ratio "$R1_WALL" "$RN_WALL") (target >= 1.85 on 2 cores)" "cores used $(ratio "$RN_CPU * $R1_WALL" "$RN_WALL * $R1_CPU")" ""
+else
+  row "speed-up $THREADS threads / 1 thread" "NOT MEASURED: the machine was busy" "(wall $(ratio "$R1_WALL" "$RN_WALL") under load)" ""
+fi
 row "output bytes per second" "1 thread $(calc "$BYTES / $R1_WALL / 1e6") MB/s" "$THREADS threads $(calc "$BYTES / $RN_WALL / 1e6") MB/s" ""
 row "cp of the output file" "${CP_WALL} s wall, ${CP_CPU} s cpu" "$(calc "$BYTES / max($CP_WALL, 0.001) / 1e6") MB/s" ""
 row "run time / copy time" "1 thread $(ratio "$R1_WALL" "$CP_WALL")" "$THREADS threads $(ratio "$RN_WALL" "$CP_WALL")" ""
@@ -264,7 +282,7 @@ COUNTRY_SCALE=$(sqlite3 "$EU/databases/MIVO_demo.sqlite" "ATTACH '$EU/databases/
 EU_FACTOR=$(calc "$SCALE / $COUNTRY_SCALE")
 section "Whole EU, one year, extrapolated from the country case (cells x applications: ${EU_FACTOR} times the country)"
 row "estimated pairs / output" "$(calc "$PAIRS * $EU_FACTOR" | cut -d. -f1) pairs" "$(calc "$BYTES * $EU_FACTOR / 1e9") GB" ""
-row "estimated run time" "1 thread $(calc "$R1_WALL * $EU_FACTOR / 60") min" "$THREADS threads $(calc "$RN_WALL * $EU_FACTOR / 60") min" ""
+row "estimated run time" "1 thread $(calc "$R1_WALL * $EU_FACTOR / 60") min" "$THREADS threads $(calc "$RN_WALL * $EU_FACTOR / 60") min (target <= 3 min on 2 cores)" ""
 
 # ------------------------------------------------------------------------------- 7. the models
 if [ -x "$BUILD/bin/bench_models" ]; then
@@ -274,6 +292,12 @@ if [ -x "$BUILD/bin/bench_models" ]; then
   while read -r name time unit cpu cpuunit rest; do
     row "$name" "$time $unit" "cpu $cpu $cpuunit" "$rest"
   done < <(grep -E '^BM_' "$WORK/models.out")
+  # The whole run's CPU per pair against the four models alone: what building, formatting and writing
+  # the rows cost on top of the models (target <= 1.4).
+  MODELS_US=$(awk '/^BM_AllFourModels/ { v = $4; u = $5; if (u == "ns") v /= 1000; if (u == "ms") v *= 1000; print v }' "$WORK/models.out")
+  if [ -n "$MODELS_US" ]; then
+    row "run cpu per pair / four models alone" "$(ratio "$R1_CPU / $PAIRS * 1e6" "$MODELS_US") (1 thread, target <= 1.4)" "models ${MODELS_US} us, run $(calc "$R1_CPU / $PAIRS * 1e6") us" ""
+  fi
 fi
 
 # ----------------------------------------------------------------------------------------- table
