@@ -242,6 +242,34 @@ TEST_F(RunSafetyTest, CasesThatCannotRunAreRefusedBeforeAnyFileIsTouched) {
     }
 }
 
+// Project and case names are the user's: whatever they hold, every file lands in the result folder.
+TEST_F(RunSafetyTest, OddNamesNeverWriteOutsideTheResultFolder) {
+    for (const char* name : {"../escape/evil", "a/b\\c", "con", "..", "line\r\nbreak"}) {
+        SCOPED_TRACE(name);
+        test::TempDir dir;
+        auto own = MakeOwnInstallation(dir);
+        auto aCase = OpenRegionCase(1, own.ProjectFile);
+        ASSERT_TRUE(aCase);
+        Supports<IDescriptive>(aCase)->SetName(name);
+        std::string results =
+            fs::path(aCase->GetCalculationSet()->GetResultDirectory()).lexically_normal().string();
+        while (results.size() > 1 && results.back() == '/')
+            results.pop_back();
+        TCaseRunResult result = RunCase(2);
+        ASSERT_TRUE(result.Started);
+        for (const std::string& file : {result.OutputFile, result.MetaFile}) {
+            EXPECT_EQ(fs::path(file).parent_path().lexically_normal().string(), results) << file;
+            EXPECT_TRUE(FileExists(file)) << file;
+        }
+        // Nothing appeared next to the installation or above the result folder.
+        size_t outside = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(dir.Path()))
+            if (entry.is_regular_file() && entry.path().string().rfind(own.Folder, 0) != 0)
+                ++outside;
+        EXPECT_EQ(outside, 0u);
+    }
+}
+
 TEST_F(RunSafetyTest, UnknownSelectionsAreListedAndTheRestRuns) {
     test::TempDir dir;
     auto own = MakeOwnInstallation(dir);
