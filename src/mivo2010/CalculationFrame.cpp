@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -23,16 +24,21 @@
 #include "core/framework/AspectIntf.h"
 #include "core/framework/ObserverAdapter.h"
 #include "core/mapping/GeometryFinder.h"
+#include "core/mapping/GeometryFinderObserverScope.h"
 #include "core/project/ProjectCase.h"
 #include "core/project/ProjectFacilitator.h"
 #include "core/refdata/DataManager.h"
 #include "core/refdata/DomainManager.h"
 #include "core/refdata/entities/AdminRegion.h"
 #include "mivo2010/GeometryViewerFrame.h"
+#include "qtcommon/ElidedLabel.h"
 
 namespace mivo {
 
 namespace {
+
+// The gauge and the task line show the run's progress at most this often.
+constexpr int kProgressIntervalMs = 100;
 
 std::vector<Ref<IObservable>> ObservedInstances() {
     return {Supports<IObservable>(Ref<IInterface>(GetDataManager())),
@@ -83,9 +89,8 @@ TCalculationFrame::TCalculationFrame(QWidget* parent) : QWidget(parent) {
     detail_->setRange(0, 100);
     detail_->setValue(0);
     grid->addWidget(detail_, 3, 1);
-    task_ = new QLineEdit(progress);
+    task_ = new TElidedLabel(progress);
     task_->setObjectName("edtTask");
-    task_->setReadOnly(true);
     grid->addWidget(task_, 4, 0, 1, 2);
     pages_->addTab(progress, "Progress");
     log_ = new QPlainTextEdit(pages_);
@@ -122,6 +127,11 @@ TCalculationFrame::TCalculationFrame(QWidget* parent) : QWidget(parent) {
     connect(save_, &QPushButton::clicked, this, [this] { SaveToFile(); });
     connect(pages_, &QTabWidget::currentChanged, this, [this] { UpdateActions(); });
 
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setSingleShot(true);
+    progressTimer_->setInterval(kProgressIntervalMs);
+    connect(progressTimer_, &QTimer::timeout, this, [this] { ShowProgress(); });
+
     observer_ = std::make_shared<TObserverAdapter>([this](const Ref<IInterface>& s) { StateChanged(s); });
     for (auto& observable : ObservedInstances())
         if (observable)
@@ -148,25 +158,45 @@ void TCalculationFrame::SetTextActionsAllowed(bool allowed) {
 }
 
 void TCalculationFrame::StateChanged(const Ref<IInterface>& subject) {
-    // The state may be notified from a worker thread of the calculator: read it there, show it here.
-    auto state = Supports<IState>(subject);
-    int percent = -1;
-    QString message;
-    if (state) {
-        percent = state->GetPercentage();
-        message = QString::fromStdString(state->GetMessage());
+    // Called per application (and per search step of the geometry finder), possibly on a worker
+    // thread: read the state there, note it, and leave the drawing to the timer.
+    if (auto state = Supports<IState>(subject)) {
+        const int percent = state->GetPercentage();
+        std::string message = state->GetMessage();
+        std::lock_guard<std::mutex> lock(progressMutex_);
+        notedPercent_ = percent;
+        notedMessage_ = std::move(message);
+        progressNoted_ = true;
     }
-    auto show = [this, percent, message] {
-        if (percent >= 0) {
-            detail_->setValue(std::clamp(percent, 0, 100));
-            task_->setText(message);
-        }
-        update();
-    };
+    if (progressShowPending_.exchange(true))
+        return;
     if (QThread::currentThread() == thread())
-        show();
+        progressTimer_->start();
     else
-        QMetaObject::invokeMethod(this, show, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { progressTimer_->start(); }, Qt::QueuedConnection);
+}
+
+void TCalculationFrame::SetProgressInterval(int milliseconds) {
+    progressTimer_->setInterval(std::max(0, milliseconds));
+}
+
+void TCalculationFrame::ShowProgress() {
+    progressTimer_->stop();
+    progressShowPending_ = false;
+    int percent = 0;
+    QString message;
+    {
+        std::lock_guard<std::mutex> lock(progressMutex_);
+        if (!progressNoted_)
+            return;
+        progressNoted_ = false;
+        percent = notedPercent_;
+        message = QString::fromStdString(notedMessage_);
+    }
+    // Each widget repaints itself only when its value changed; the map is left alone.
+    detail_->setValue(std::clamp(percent, 0, 100));
+    task_->setText(message);
 }
 
 void TCalculationFrame::UpdateActions() {
@@ -205,6 +235,8 @@ void TCalculationFrame::Run() {
 
     TCaseRun run;
     run_ = &run;
+    // The run's geometry finder reports its searches ("Searching selected regions ...") here too.
+    TGeometryFinderObserverScope finderObserved(observer_);
     run.OnGeometries = [this](TGeometryFinder& finder, const Ref<IIntfIndexedCollection>& geometries) {
         viewer_->AddLayer(finder.GetRegionLayer());
         viewer_->SetGeometries(geometries);
@@ -237,6 +269,7 @@ void TCalculationFrame::Run() {
         error = e.what();
     }
     run_ = nullptr;
+    ShowProgress();
     if (!failed && result.Started && !result.Aborted) {
         viewer_->ZoomToAll();
         if (!result.LogLines.empty()) {
@@ -311,6 +344,10 @@ QString TCalculationFrame::MessagesText() const {
 
 QString TCalculationFrame::TaskText() const {
     return task_->text();
+}
+
+QString TCalculationFrame::ShownTaskText() const {
+    return task_->ShownText();
 }
 
 int TCalculationFrame::OverallPercent() const {

@@ -58,7 +58,8 @@ class TGeometryFinder : public TAggregatedObservable,
                         public virtual IGeometryFinder {
   public:
     /// Reads the field names of [GeoCellFields] and [GeoRegionFields]; a missing section or key
-    /// fails with the start-up failure text naming "TGeometryFinder".
+    /// fails with the start-up failure text naming "TGeometryFinder". Attaches the observers of the
+    /// live observer scopes (TGeometryFinderObserverScope).
     TGeometryFinder();
 
     Ref<IIntfIndexedCollection> FindGeometries(const Ref<IPeriod>& period,
