@@ -2,7 +2,8 @@
 // built as the program builds it, and prints what the run cost inside the process: the run's wall
 // and CPU time, resident memory before, after and at its peak, and the longest time the window did
 // not react (the largest gap between ticks of a 10 ms timer). Dialogs are answered with their
-// default button and printed. With --screenshot the window is saved a while into the run.
+// default button and printed. With --screenshot the window is saved a while into the run (and,
+// as NAME-idle.png and NAME-done.png, just before it and after it).
 #include <sys/resource.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include "common/Format.h"
@@ -151,6 +153,11 @@ int main(int argc, char* argv[]) {
                           << " (task line: " << screen->TaskText().toStdString() << ")\n";
         });
 
+        if (!screenshot.empty()) {
+            const QString idle = QString::fromStdString(screenshot).replace(".png", "-idle.png");
+            if (form.grab().save(idle))
+                std::cout << "screenshot before the run: " << idle.toStdString() << "\n";
+        }
         const double rssBefore = MemoryMB("VmRSS");
         const double cpuBefore = CpuSeconds();
         const auto start = Clock::now();
@@ -162,6 +169,12 @@ int main(int argc, char* argv[]) {
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         const double cpu = CpuSeconds() - cpuBefore;
 
+        if (!screenshot.empty()) {
+            screen->Pages()->setCurrentIndex(0);
+            const QString done = QString::fromStdString(screenshot).replace(".png", "-done.png");
+            if (form.grab().save(done))
+                std::cout << "screenshot after the run: " << done.toStdString() << "\n";
+        }
         const QString log = screen->LogText();
         std::cout << "summary: " << log.section('\n', 0, 0).toStdString() << "\n";
         std::cout << mivo::Format("%d pairs computed", {mivo::GetCaseCalculator()->PairsInRun()}) << "\n";

@@ -30,6 +30,7 @@
 #include "core/refdata/DataManager.h"
 #include "core/refdata/DomainManager.h"
 #include "core/refdata/entities/AdminRegion.h"
+#include "map/widget/MapWidget.h"
 #include "mivo2010/GeometryViewerFrame.h"
 #include "qtcommon/ElidedLabel.h"
 
@@ -39,6 +40,8 @@ namespace {
 
 // The gauge and the task line show the run's progress at most this often.
 constexpr int kProgressIntervalMs = 100;
+// The map shows all areas with 8 % room around them, so outlines on the edge stay visible.
+constexpr double kAreasMarginFactor = 1.08;
 
 std::vector<Ref<IObservable>> ObservedInstances() {
     return {Supports<IObservable>(Ref<IInterface>(GetDataManager())),
@@ -199,6 +202,41 @@ void TCalculationFrame::ShowProgress() {
     task_->setText(message);
 }
 
+void TCalculationFrame::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    PreviewCaseAreas();
+}
+
+void TCalculationFrame::PreviewCaseAreas() {
+    if (running_)
+        return;
+    viewer_->SetGeometries(nullptr);
+    viewer_->ClearLayers();
+    auto aCase = GetProjectFacilitator()->GetActiveCase();
+    if (!aCase || aCase->GetAreas()->GetCount() == 0)
+        return;
+    try {
+        auto finder = std::make_shared<TGeometryFinder>();
+        finder->SetScaleOfFirstArea(aCase->GetAreas());
+        auto period = Supports<IPeriod>(aCase);
+        auto geometries = finder->FindGeometries(period, aCase->GetAreas());
+        finder->Prepare(period);
+        viewer_->AddLayer(finder->GetRegionLayer());
+        viewer_->SetGeometries(geometries);
+        ZoomToAreas();
+    } catch (const std::exception&) {
+        // Only a preview: the run itself reports what is wrong with the case's areas.
+        viewer_->SetGeometries(nullptr);
+        viewer_->ClearLayers();
+    }
+}
+
+void TCalculationFrame::ZoomToAreas() {
+    viewer_->ZoomToAll();
+    if (viewer_->GeometryCount() > 0)
+        viewer_->MapWidget()->ZoomBy(kAreasMarginFactor);
+}
+
 void TCalculationFrame::UpdateActions() {
     auto aCase = GetProjectFacilitator()->GetActiveCase();
     if (auto descriptive = Supports<IDescriptive>(aCase))
@@ -240,6 +278,7 @@ void TCalculationFrame::Run() {
     run.OnGeometries = [this](TGeometryFinder& finder, const Ref<IIntfIndexedCollection>& geometries) {
         viewer_->AddLayer(finder.GetRegionLayer());
         viewer_->SetGeometries(geometries);
+        ZoomToAreas();
     };
     run.OnRegion = [this](int index, int count, const Ref<IAdminRegion>& region) {
         QString name =
@@ -271,7 +310,7 @@ void TCalculationFrame::Run() {
     run_ = nullptr;
     ShowProgress();
     if (!failed && result.Started && !result.Aborted) {
-        viewer_->ZoomToAll();
+        ZoomToAreas();
         if (!result.LogLines.empty()) {
             task_->setText("Post processing issue file...");
             messages_->setPlainText(JoinLines(result.IssueLines));

@@ -70,6 +70,11 @@ class TCalculationFrame : public QWidget {
     QPushButton* CopyButton() const { return copy_; }
     QPushButton* SaveButton() const { return save_; }
 
+  protected:
+    /// Shows the active case's areas on the map while no run goes on, so the page shows what a
+    /// run would calculate.
+    void showEvent(QShowEvent* event) override;
+
   signals:
     /// False when a run begins (the main window switches its project and case actions off), true
     /// when it has ended.
@@ -81,6 +86,9 @@ class TCalculationFrame : public QWidget {
     void StateChanged(const Ref<IInterface>& subject);
     /// Shows the latest noted progress on the detail gauge and the task line.
     void ShowProgress();
+    void PreviewCaseAreas();
+    /// Zooms to all areas with a margin, so the outer outlines stay inside the map.
+    void ZoomToAreas();
     void Run();
 
     QLineEdit* caseName_;

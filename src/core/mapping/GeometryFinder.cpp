@@ -108,6 +108,13 @@ TGeometryFinder::TGeometryFinder()
     TGeometryFinderObserverScope::AttachTo(*this);
 }
 
+void TGeometryFinder::SetScaleOfFirstArea(const Ref<IIntfIndexedCollection>& areas) {
+    if (!areas || areas->GetCount() == 0)
+        return;
+    if (auto first = Supports<IPersistent>(areas->GetItem(areas->First())))
+        SetScale(UpperCase(GetScaleOf(GetDatasetID(first->GetID()))));
+}
+
 std::string TGeometryFinder::GetDatasetID(const std::string& identity) const {
     const auto hash = identity.find('#');
     return hash == std::string::npos ? std::string() : identity.substr(0, hash);

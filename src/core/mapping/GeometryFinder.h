@@ -73,6 +73,9 @@ class TGeometryFinder : public TAggregatedObservable,
     std::string GetDatasetID(const std::string& identity) const override;
     std::string GetScaleOf(const std::string& datasetIdentity) const override;
     std::string GetScale() const override { return scale_; }
+    /// Takes the scale of the dataset of the first area, upper-cased ("NUTS1_10K#3" gives "10K");
+    /// no areas leave the scale as it is.
+    void SetScaleOfFirstArea(const Ref<IIntfIndexedCollection>& areas);
     void SetScale(const std::string& scale) override { scale_ = scale; }
 
     /// Loads datasets and legends for the period's start year (when not loaded for it yet) and
