@@ -17,6 +17,8 @@
 #   --threads    threads of both runs (default 0: every core)
 #   --tries      runs of each program per case, alternating; the faster is kept (default 1)
 #   --demo-only  skip the EU case
+#   --no-trace   switch every indicator group of the debug trace off in both installations (the
+#                shipped Mivo2010.ini traces all groups: the desktop's hidden debug window gets them)
 # Needs: python3, GNU time (/usr/bin/time).
 set -euo pipefail
 
@@ -28,6 +30,7 @@ KEEP=0
 THREADS=0
 TRIES=1
 EU_CASE=1
+TRACE=on
 while [ $# -gt 0 ]; do
   case "$1" in
     --build-dir) BUILD=$(realpath -m "$2"); shift 2 ;;
@@ -37,7 +40,8 @@ while [ $# -gt 0 ]; do
     --threads) THREADS=$2; shift 2 ;;
     --tries) TRIES=$2; shift 2 ;;
     --demo-only) EU_CASE=0; shift ;;
-    -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
+    --no-trace) TRACE=off; shift ;;
+    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
 done
@@ -122,13 +126,23 @@ compare() {
     "memory +$(calc "$gui_rss - $cli_rss") MB (target <= +150)"
 }
 
+# make_installation DIR [ARGS...]: a demo installation, its debug trace switched off with --no-trace.
+make_installation() {
+  local folder=$1
+  shift
+  "$MIVO" demo "$folder" "$@" > "$folder.out"
+  if [ "$TRACE" = off ]; then
+    sed -i -E 's/^(Unknown|Terrestrial|Aquatic|GroundWater|Workers)=1/\1=0/' "$folder/Mivo2010.ini"
+  fi
+}
+
 log "Demo installation ..."
-"$MIVO" demo "$WORK/demo" > "$WORK/demo.out"
+make_installation "$WORK/demo"
 compare "Demo case" "$WORK/demo" "$WORK/demo/projects and cases/Demo project.xml" "Norvania (XA) 2010"
 
 if [ "$EU_CASE" = 1 ]; then
   log "EU demo installation ..."
-  "$MIVO" demo "$WORK/eu" --scale eu > "$WORK/eu.out"
+  make_installation "$WORK/eu" --scale eu
   EU_PROJECT="$WORK/eu/projects and cases/Demo project.xml"
   COUNTRY=$(python3 -c "import sys,xml.etree.ElementTree as E; print(E.parse(sys.argv[1]).getroot().find('ProjectCases')[0].find('Name').get('Value'))" "$EU_PROJECT")
   compare "EU country case \"$COUNTRY\"" "$WORK/eu" "$EU_PROJECT" "$COUNTRY"
@@ -137,5 +151,5 @@ fi
 echo
 echo "Desktop calculation screen against mivo run, $(date '+%Y-%m-%d %H:%M'), $(git -C "$ROOT" rev-parse --short HEAD 2> /dev/null || echo '?')"
 echo "Machine: $(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')); load average now $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "Build: $BUILD ($(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$BUILD/CMakeCache.txt"))"
+echo "Build: $BUILD ($(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$BUILD/CMakeCache.txt")); debug trace groups: $TRACE"
 printf '%s\n' "${ROWS[@]}"
