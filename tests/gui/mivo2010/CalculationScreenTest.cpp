@@ -95,31 +95,33 @@ std::int64_t ShowCalculationOfFirstCompound(TMainForm& form, const Ref<IProjectC
 }
 
 /// Puts the groundwater model's example tags on the installation: "WP8" on one accepted 2010
-/// application of the compound in the case's country, "WP" on every grid cell of its region that
-/// grows its crop. Returns the number of pairs so tagged (each shows the example message).
+/// application of the compound in the case's country, "WP" on every 40th grid cell of its region
+/// that grows its crop (so the tagged pairs fall into different chunks of the calculator's
+/// threads). Returns the number of pairs so tagged (each shows the example message).
 int TagGroundwaterExample(const std::string& installation, std::int64_t compoundId) {
     SqliteDatabase reference(installation + "databases/MIVO_demo.sqlite",
                              SqliteDatabase::OpenMode::ReadWrite);
     reference.Execute("ATTACH DATABASE '" + installation + "databases/USAGE_demo.sqlite' AS usage");
-    auto candidates = reference.Prepare(
+    auto candidate = reference.Prepare(
         "SELECT a.APPLICATION_ID, a.REGION_NUTS1_ID, c.CROP_MAP_CODE FROM usage.APPLICATIONS a "
         "JOIN CROPS c ON c.APPLICATION_CROP_ID = a.APPLICATION_CROP_ID "
         "WHERE a.COMPOUND_ID = ? AND a.YEAR = 2010 AND a.REGION_NUTS1_ID LIKE 'XA%' "
         "AND a.APPLICATION_TAG = 'survey 2010' AND a.AREA_TREATED_ha > 0 ORDER BY a.APPLICATION_ID");
-    candidates.Bind(1, compoundId);
-    while (candidates.Step()) {
-        const std::int64_t application = candidates.GetInt64(0);
-        const std::string region = candidates.GetText(1);
-        const std::string growing = "NUTS1 = '" + region + "' AND CM_" + candidates.GetText(2) + "_HA > 0";
-        const auto cells = reference.QueryInt("SELECT COUNT(*) FROM GRIDCELLS_10K WHERE " + growing);
-        if (!cells || *cells < 1 || *cells > 20)
-            continue;
-        reference.Execute("UPDATE GRIDCELLS_10K SET TAG = 'WP' WHERE " + growing);
-        reference.Execute("UPDATE usage.APPLICATIONS SET APPLICATION_TAG = 'WP8' WHERE APPLICATION_ID = " +
-                          std::to_string(application));
-        return static_cast<int>(*cells);
-    }
-    return 0;
+    candidate.Bind(1, compoundId);
+    if (!candidate.Step())
+        return 0;
+    const std::int64_t application = candidate.GetInt64(0);
+    const std::string growing =
+        "NUTS1 = '" + candidate.GetText(1) + "' AND CM_" + candidate.GetText(2) + "_HA > 0";
+    const std::string tagged =
+        "SELECT ID_10K FROM (SELECT ID_10K, ROW_NUMBER() OVER (ORDER BY rowid) AS n "
+        "FROM GRIDCELLS_10K WHERE " +
+        growing + ") WHERE n % 40 = 1";
+    reference.Execute("UPDATE GRIDCELLS_10K SET TAG = 'WP' WHERE ID_10K IN (" + tagged + ")");
+    reference.Execute("UPDATE usage.APPLICATIONS SET APPLICATION_TAG = 'WP8' WHERE APPLICATION_ID = " +
+                      std::to_string(application));
+    return static_cast<int>(
+        reference.QueryInt("SELECT COUNT(*) FROM GRIDCELLS_10K WHERE TAG = 'WP'").value_or(0));
 }
 
 int CountShown(const TScriptedQtPlatform& platform, const std::string& text) {
@@ -156,6 +158,9 @@ TEST_F(Mivo2010Test, ExampleMessageOfAWorkerThreadIsShownAndTheRunGoesOn) {
     EXPECT_TRUE(screen->LogText().startsWith("Finished calculations for 1 year(s), 4 region(s)"))
         << screen->LogText().left(200).toStdString();
     EXPECT_EQ(screen->TaskText(), "Ready!");
+    // Which thread computes a tagged pair is up to the pool; the count shows how often the
+    // interface thread served a worker's dialog.
+    RecordProperty("ExampleMessagesFromWorkerThreads", platform.FromWorkers.load());
     SetPlatform(&platform_);
 }
 
