@@ -17,6 +17,7 @@
 
 #include "Mivo2010Fixture.h"
 #include "common/Format.h"
+#include "common/IniFile.h"
 #include "common/sqlite/SqliteDatabase.h"
 #include "core/engine/CaseCalculator.h"
 #include "core/framework/AspectIntf.h"
@@ -135,7 +136,10 @@ int CountShown(const TScriptedQtPlatform& platform, const std::string& text) {
 
 TEST_F(Mivo2010Test, ExampleMessageOfAWorkerThreadIsShownAndTheRunGoesOn) {
     // The groundwater model asks for its example message on a calculator thread while the
-    // interface thread waits for the batch; the interface thread must show it meanwhile.
+    // interface thread waits for the batch; the interface thread must show it meanwhile. Without
+    // traces of the models the pairs run on two threads even with the debug window present.
+    for (const char* group : {"Unknown", "Terrestrial", "Aquatic", "GroundWater", "Workers"})
+        WriteIniValue(installation_ + "Mivo2010.ini", "IndicatorGroups", group, std::string("0"));
     ThreadNotingPlatform platform;
     SetPlatform(&platform);
     auto form = StartProgram();
