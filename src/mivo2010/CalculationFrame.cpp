@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -23,16 +24,24 @@
 #include "core/framework/AspectIntf.h"
 #include "core/framework/ObserverAdapter.h"
 #include "core/mapping/GeometryFinder.h"
+#include "core/mapping/GeometryFinderObserverScope.h"
 #include "core/project/ProjectCase.h"
 #include "core/project/ProjectFacilitator.h"
 #include "core/refdata/DataManager.h"
 #include "core/refdata/DomainManager.h"
 #include "core/refdata/entities/AdminRegion.h"
+#include "map/widget/MapWidget.h"
 #include "mivo2010/GeometryViewerFrame.h"
+#include "qtcommon/ElidedLabel.h"
 
 namespace mivo {
 
 namespace {
+
+// The gauge and the task line show the run's progress at most this often.
+constexpr int kProgressIntervalMs = 100;
+// The map shows all areas with 8 % room around them, so outlines on the edge stay visible.
+constexpr double kAreasMarginFactor = 1.08;
 
 std::vector<Ref<IObservable>> ObservedInstances() {
     return {Supports<IObservable>(Ref<IInterface>(GetDataManager())),
@@ -83,9 +92,8 @@ TCalculationFrame::TCalculationFrame(QWidget* parent) : QWidget(parent) {
     detail_->setRange(0, 100);
     detail_->setValue(0);
     grid->addWidget(detail_, 3, 1);
-    task_ = new QLineEdit(progress);
+    task_ = new TElidedLabel(progress);
     task_->setObjectName("edtTask");
-    task_->setReadOnly(true);
     grid->addWidget(task_, 4, 0, 1, 2);
     pages_->addTab(progress, "Progress");
     log_ = new QPlainTextEdit(pages_);
@@ -122,6 +130,11 @@ TCalculationFrame::TCalculationFrame(QWidget* parent) : QWidget(parent) {
     connect(save_, &QPushButton::clicked, this, [this] { SaveToFile(); });
     connect(pages_, &QTabWidget::currentChanged, this, [this] { UpdateActions(); });
 
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setSingleShot(true);
+    progressTimer_->setInterval(kProgressIntervalMs);
+    connect(progressTimer_, &QTimer::timeout, this, [this] { ShowProgress(); });
+
     observer_ = std::make_shared<TObserverAdapter>([this](const Ref<IInterface>& s) { StateChanged(s); });
     for (auto& observable : ObservedInstances())
         if (observable)
@@ -148,25 +161,80 @@ void TCalculationFrame::SetTextActionsAllowed(bool allowed) {
 }
 
 void TCalculationFrame::StateChanged(const Ref<IInterface>& subject) {
-    // The state may be notified from a worker thread of the calculator: read it there, show it here.
-    auto state = Supports<IState>(subject);
-    int percent = -1;
-    QString message;
-    if (state) {
-        percent = state->GetPercentage();
-        message = QString::fromStdString(state->GetMessage());
+    // Called per application (and per search step of the geometry finder), possibly on a worker
+    // thread: read the state there, note it, and leave the drawing to the timer.
+    if (auto state = Supports<IState>(subject)) {
+        const int percent = state->GetPercentage();
+        std::string message = state->GetMessage();
+        std::lock_guard<std::mutex> lock(progressMutex_);
+        notedPercent_ = percent;
+        notedMessage_ = std::move(message);
+        progressNoted_ = true;
     }
-    auto show = [this, percent, message] {
-        if (percent >= 0) {
-            detail_->setValue(std::clamp(percent, 0, 100));
-            task_->setText(message);
-        }
-        update();
-    };
+    if (progressShowPending_.exchange(true))
+        return;
     if (QThread::currentThread() == thread())
-        show();
+        progressTimer_->start();
     else
-        QMetaObject::invokeMethod(this, show, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { progressTimer_->start(); }, Qt::QueuedConnection);
+}
+
+void TCalculationFrame::SetProgressInterval(int milliseconds) {
+    progressTimer_->setInterval(std::max(0, milliseconds));
+}
+
+void TCalculationFrame::ShowProgress() {
+    progressTimer_->stop();
+    progressShowPending_ = false;
+    int percent = 0;
+    QString message;
+    {
+        std::lock_guard<std::mutex> lock(progressMutex_);
+        if (!progressNoted_)
+            return;
+        progressNoted_ = false;
+        percent = notedPercent_;
+        message = QString::fromStdString(notedMessage_);
+    }
+    // Each widget repaints itself only when its value changed; the map is left alone.
+    detail_->setValue(std::clamp(percent, 0, 100));
+    task_->setText(message);
+}
+
+void TCalculationFrame::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    PreviewCaseAreas();
+}
+
+void TCalculationFrame::PreviewCaseAreas() {
+    if (running_)
+        return;
+    viewer_->SetGeometries(nullptr);
+    viewer_->ClearLayers();
+    auto aCase = GetProjectFacilitator()->GetActiveCase();
+    if (!aCase || aCase->GetAreas()->GetCount() == 0)
+        return;
+    try {
+        auto finder = std::make_shared<TGeometryFinder>();
+        finder->SetScaleOfFirstArea(aCase->GetAreas());
+        auto period = Supports<IPeriod>(aCase);
+        auto geometries = finder->FindGeometries(period, aCase->GetAreas());
+        finder->Prepare(period);
+        viewer_->AddLayer(finder->GetRegionLayer());
+        viewer_->SetGeometries(geometries);
+        ZoomToAreas();
+    } catch (const std::exception&) {
+        // Only a preview: the run itself reports what is wrong with the case's areas.
+        viewer_->SetGeometries(nullptr);
+        viewer_->ClearLayers();
+    }
+}
+
+void TCalculationFrame::ZoomToAreas() {
+    viewer_->ZoomToAll();
+    if (viewer_->GeometryCount() > 0)
+        viewer_->MapWidget()->ZoomBy(kAreasMarginFactor);
 }
 
 void TCalculationFrame::UpdateActions() {
@@ -205,9 +273,12 @@ void TCalculationFrame::Run() {
 
     TCaseRun run;
     run_ = &run;
+    // The run's geometry finder reports its searches ("Searching selected regions ...") here too.
+    TGeometryFinderObserverScope finderObserved(observer_);
     run.OnGeometries = [this](TGeometryFinder& finder, const Ref<IIntfIndexedCollection>& geometries) {
         viewer_->AddLayer(finder.GetRegionLayer());
         viewer_->SetGeometries(geometries);
+        ZoomToAreas();
     };
     run.OnRegion = [this](int index, int count, const Ref<IAdminRegion>& region) {
         QString name =
@@ -237,8 +308,9 @@ void TCalculationFrame::Run() {
         error = e.what();
     }
     run_ = nullptr;
+    ShowProgress();
     if (!failed && result.Started && !result.Aborted) {
-        viewer_->ZoomToAll();
+        ZoomToAreas();
         if (!result.LogLines.empty()) {
             task_->setText("Post processing issue file...");
             messages_->setPlainText(JoinLines(result.IssueLines));
@@ -311,6 +383,10 @@ QString TCalculationFrame::MessagesText() const {
 
 QString TCalculationFrame::TaskText() const {
     return task_->text();
+}
+
+QString TCalculationFrame::ShownTaskText() const {
+    return task_->ShownText();
 }
 
 int TCalculationFrame::OverallPercent() const {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <string>
 
 #include <QWidget>
 
@@ -13,10 +16,12 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 
 namespace mivo {
 
 class TCaseRun;
+class TElidedLabel;
 class TObserverAdapter;
 class TGeometryViewerFrame;
 
@@ -24,6 +29,9 @@ class TGeometryViewerFrame;
 /// and detail progress, and afterwards the run's log and issues. The pairs are computed on the
 /// calculator's threads; this window stays responsive because the calculator lets the interface
 /// process its events between applications, which is also how Stop reaches it.
+/// Progress is observed at a bounded rate: a notification only notes the state (from any thread),
+/// and a timer shows the latest one at most ten times a second on the gauge and the task line;
+/// the map is redrawn only when a region begins. The screen keeps nothing per pair.
 class TCalculationFrame : public QWidget {
     Q_OBJECT
   public:
@@ -45,11 +53,15 @@ class TCalculationFrame : public QWidget {
     /// The main window switches copy and save off while a run goes on.
     void SetTextActionsAllowed(bool allowed);
     void UpdateActions();
+    /// The shortest time between two showings of the progress (default 100 ms).
+    void SetProgressInterval(int milliseconds);
 
     QTabWidget* Pages() const { return pages_; }
     QString LogText() const;
     QString MessagesText() const;
     QString TaskText() const;
+    /// The task line as drawn (long texts shortened in the middle).
+    QString ShownTaskText() const;
     int OverallPercent() const;
     int DetailPercent() const;
     TGeometryViewerFrame* Viewer() const { return viewer_; }
@@ -57,6 +69,11 @@ class TCalculationFrame : public QWidget {
     QPushButton* StopButton() const { return stop_; }
     QPushButton* CopyButton() const { return copy_; }
     QPushButton* SaveButton() const { return save_; }
+
+  protected:
+    /// Shows the active case's areas on the map while no run goes on, so the page shows what a
+    /// run would calculate.
+    void showEvent(QShowEvent* event) override;
 
   signals:
     /// False when a run begins (the main window switches its project and case actions off), true
@@ -67,6 +84,11 @@ class TCalculationFrame : public QWidget {
 
   private:
     void StateChanged(const Ref<IInterface>& subject);
+    /// Shows the latest noted progress on the detail gauge and the task line.
+    void ShowProgress();
+    void PreviewCaseAreas();
+    /// Zooms to all areas with a margin, so the outer outlines stay inside the map.
+    void ZoomToAreas();
     void Run();
 
     QLineEdit* caseName_;
@@ -75,7 +97,7 @@ class TCalculationFrame : public QWidget {
     QProgressBar* overall_;
     QProgressBar* detail_;
     QLabel* region_;
-    QLineEdit* task_;
+    TElidedLabel* task_;
     QPlainTextEdit* log_;
     QPlainTextEdit* messages_;
     QPushButton* start_;
@@ -93,6 +115,14 @@ class TCalculationFrame : public QWidget {
         QString name;
     } pendingRegion_;
     std::shared_ptr<TObserverAdapter> observer_;
+
+    // The latest progress noted by StateChanged, shown by ShowProgress.
+    std::mutex progressMutex_;
+    int notedPercent_ = 0;
+    std::string notedMessage_;
+    bool progressNoted_ = false;
+    std::atomic<bool> progressShowPending_{false};
+    QTimer* progressTimer_;
 };
 
 }  // namespace mivo

@@ -9,6 +9,13 @@
 #include <QThread>
 #include <QUrl>
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+
 namespace mivo {
 
 namespace {
@@ -59,18 +66,85 @@ bool OnInterfaceThread() {
     return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
-// Runs `call` on the interface thread and returns its result; the calling worker waits.
-template <typename F>
-auto OnInterface(F call) -> decltype(call()) {
-    if (OnInterfaceThread() || !QCoreApplication::instance())
-        return call();
-    decltype(call()) result{};
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [&] { result = call(); }, Qt::BlockingQueuedConnection);
-    return result;
+}  // namespace
+
+/// Calls that worker threads wait for, served in the order they were asked, either by the event
+/// loop (a queued event per call) or by ProcessMessages, whichever reaches them first.
+class TQtPlatform::InterfaceCalls {
+  public:
+    /// On a worker thread: queues the call and waits until the interface thread has run it; its
+    /// exception, if any, is raised here.
+    static void RunAndWait(const std::shared_ptr<InterfaceCalls>& calls, const std::function<void()>& call) {
+        Request request{&call, false, nullptr};
+        {
+            std::lock_guard<std::mutex> lock(calls->mutex_);
+            calls->queue_.push_back(&request);
+            calls->pending_.fetch_add(1, std::memory_order_release);
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [calls] { calls->Serve(); }, Qt::QueuedConnection);
+        std::unique_lock<std::mutex> lock(calls->mutex_);
+        calls->served_.wait(lock, [&] { return request.Done; });
+        if (request.Error)
+            std::rethrow_exception(request.Error);
+    }
+
+    /// On the interface thread: runs every queued call (a dialog's own event loop may serve the
+    /// next one meanwhile).
+    void Serve() {
+        if (pending_.load(std::memory_order_acquire) == 0)
+            return;
+        for (;;) {
+            Request* request = nullptr;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (queue_.empty())
+                    return;
+                request = queue_.front();
+                queue_.pop_front();
+                pending_.fetch_sub(1, std::memory_order_release);
+            }
+            try {
+                (*request->Call)();
+            } catch (...) {
+                request->Error = std::current_exception();
+            }
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                request->Done = true;
+            }
+            served_.notify_all();
+        }
+    }
+
+  private:
+    struct Request {
+        const std::function<void()>* Call;
+        bool Done = false;
+        std::exception_ptr Error;
+    };
+    std::mutex mutex_;
+    std::condition_variable served_;
+    std::deque<Request*> queue_;
+    std::atomic<int> pending_{0};
+};
+
+TQtPlatform::TQtPlatform() : calls_(std::make_shared<InterfaceCalls>()) {}
+
+TQtPlatform::~TQtPlatform() = default;
+
+void TQtPlatform::RunOnInterface(const std::function<void()>& call) {
+    InterfaceCalls::RunAndWait(calls_, call);
 }
 
-}  // namespace
+template <typename F>
+auto TQtPlatform::OnInterface(F call) -> decltype(call()) {
+    if (OnInterfaceThread() || !QCoreApplication::instance())
+        return call();
+    std::optional<decltype(call())> result;
+    RunOnInterface([&] { result.emplace(call()); });
+    return std::move(*result);
+}
 
 const char* TQtPlatform::DialogTitle(TMsgDlgType type) {
     switch (type) {
@@ -140,8 +214,17 @@ TModalResult TQtPlatform::ShowMessageBox(const std::string& text, TMsgDlgType ty
 }
 
 void TQtPlatform::ProcessMessages() {
-    if (OnInterfaceThread())
-        QCoreApplication::processEvents();
+    if (!OnInterfaceThread())
+        return;
+    // A worker waiting for its dialog is never kept waiting by the rate limit below.
+    calls_->Serve();
+    // Jobs call this per record; a round of event processing costs far more than a record, so
+    // rounds are spaced by the event interval, which still answers a click within it.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastEvents_ < eventInterval_)
+        return;
+    QCoreApplication::processEvents();
+    lastEvents_ = std::chrono::steady_clock::now();
 }
 
 void TQtPlatform::SetClipboardText(const std::string& text) {

@@ -12,6 +12,7 @@
 #include "core/mapping/DataManagerGeoDatasets.h"
 #include "core/mapping/DataManagerLegends.h"
 #include "core/mapping/GeoDataset.h"
+#include "core/mapping/GeometryFinderObserverScope.h"
 #include "core/mapping/Legend.h"
 #include "core/mapping/PointGeometry.h"
 #include "core/mapping/PolygonGeometry.h"
@@ -104,6 +105,14 @@ TGeometryFinder::TGeometryFinder()
     } catch (const std::exception& e) {
         throw EGeometryFinder(StartupFailure("TGeometryFinder", e.what()));
     }
+    TGeometryFinderObserverScope::AttachTo(*this);
+}
+
+void TGeometryFinder::SetScaleOfFirstArea(const Ref<IIntfIndexedCollection>& areas) {
+    if (!areas || areas->GetCount() == 0)
+        return;
+    if (auto first = Supports<IPersistent>(areas->GetItem(areas->First())))
+        SetScale(UpperCase(GetScaleOf(GetDatasetID(first->GetID()))));
 }
 
 std::string TGeometryFinder::GetDatasetID(const std::string& identity) const {

@@ -58,7 +58,8 @@ class TGeometryFinder : public TAggregatedObservable,
                         public virtual IGeometryFinder {
   public:
     /// Reads the field names of [GeoCellFields] and [GeoRegionFields]; a missing section or key
-    /// fails with the start-up failure text naming "TGeometryFinder".
+    /// fails with the start-up failure text naming "TGeometryFinder". Attaches the observers of the
+    /// live observer scopes (TGeometryFinderObserverScope).
     TGeometryFinder();
 
     Ref<IIntfIndexedCollection> FindGeometries(const Ref<IPeriod>& period,
@@ -72,6 +73,9 @@ class TGeometryFinder : public TAggregatedObservable,
     std::string GetDatasetID(const std::string& identity) const override;
     std::string GetScaleOf(const std::string& datasetIdentity) const override;
     std::string GetScale() const override { return scale_; }
+    /// Takes the scale of the dataset of the first area, upper-cased ("NUTS1_10K#3" gives "10K");
+    /// no areas leave the scale as it is.
+    void SetScaleOfFirstArea(const Ref<IIntfIndexedCollection>& areas);
     void SetScale(const std::string& scale) override { scale_ = scale; }
 
     /// Loads datasets and legends for the period's start year (when not loaded for it yet) and

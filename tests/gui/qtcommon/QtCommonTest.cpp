@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <QAbstractButton>
@@ -12,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "qtcommon/ElidedLabel.h"
 #include "qtcommon/ProgressForm.h"
 #include "qtcommon/QtPlatform.h"
 
@@ -141,6 +144,99 @@ TEST(QtPlatform, AWorkerThreadsMessageIsShownByTheInterfaceThread) {
     worker.join();
     EXPECT_EQ(answer, mrYes);
     EXPECT_EQ(seen.Text, QStringLiteral("Export?"));
+}
+
+// A platform whose message boxes answer at once and note the text.
+class AnsweringPlatform : public TQtPlatform {
+  public:
+    std::vector<std::string> Shown;
+
+  protected:
+    TModalResult ShowMessageBox(const std::string& text, TMsgDlgType, const TMsgDlgButtons&) override {
+        Shown.push_back(text);
+        return mrOk;
+    }
+};
+
+TEST(QtPlatform, ProcessMessagesRunsEventsAtMostOncePerInterval) {
+    AnsweringPlatform platform;
+    platform.SetEventInterval(std::chrono::milliseconds(300));
+    int delivered = 0;
+    auto post = [&] {
+        QMetaObject::invokeMethod(
+            qApp, [&] { ++delivered; }, Qt::QueuedConnection);
+    };
+    QThread::msleep(310);  // whatever ran before, the next call is due
+    post();
+    platform.ProcessMessages();
+    EXPECT_EQ(delivered, 1);
+    post();
+    for (int i = 0; i < 1000; ++i)
+        platform.ProcessMessages();  // within the interval: the event waits
+    EXPECT_EQ(delivered, 1);
+    QThread::msleep(310);
+    platform.ProcessMessages();
+    EXPECT_EQ(delivered, 2);
+}
+
+TEST(QtPlatform, AWorkersDialogIsServedByProcessMessagesDespiteTheInterval) {
+    // The interface thread waits for a worker and only calls ProcessMessages meanwhile (as a job
+    // waiting for its threads does); the interval is far longer than the wait, so only the
+    // serving of pending dialogs can answer the worker.
+    AnsweringPlatform platform;
+    platform.SetEventInterval(std::chrono::hours(1));
+    platform.ProcessMessages();
+    std::atomic<bool> done{false};
+    TModalResult answer = mrNone;
+    std::thread worker([&] {
+        answer = platform.MessageDlg("Rekenvoorbeeld", TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+        done = true;
+    });
+    QDeadlineTimer deadline(10000);
+    while (!done && !deadline.hasExpired()) {
+        platform.ProcessMessages();
+        QThread::msleep(1);
+    }
+    if (!done) {
+        worker.detach();
+        FAIL() << "the worker's dialog was never served";
+    }
+    worker.join();
+    EXPECT_EQ(answer, mrOk);
+    EXPECT_EQ(platform.Shown, std::vector<std::string>{"Rekenvoorbeeld"});
+}
+
+TEST(QtPlatform, AWorkersClipboardCallsReturnTheirResult) {
+    // Calls handed to the interface thread hand their result back to the worker.
+    AnsweringPlatform platform;
+    std::string text;
+    std::thread worker([&] {
+        platform.SetClipboardText("copied by a worker");
+        text = platform.GetClipboardText();
+    });
+    QDeadlineTimer deadline(10000);
+    while (text.empty() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    worker.join();
+    EXPECT_EQ(text, "copied by a worker");
+}
+
+TEST(ElidedLabel, LongTextsShortenInTheMiddle) {
+    TElidedLabel label;
+    label.resize(200, label.sizeHint().height());
+    const QString longText =
+        "Calculating for region \"Garvale\", application crop \"Winter cereals\" and compound \"Zetamid\"";
+    label.setText(longText);
+    EXPECT_EQ(label.text(), longText);
+    EXPECT_EQ(label.toolTip(), longText);
+    const QString shown = label.ShownText();
+    EXPECT_LT(shown.size(), longText.size());
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith("Calc")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("\"")) << shown.toStdString();
+    label.setText("Ready!");
+    EXPECT_EQ(label.ShownText(), "Ready!");
+    EXPECT_LT(label.minimumSizeHint().width(), 100);  // a long text never widens the window
 }
 
 TEST(ProgressForm, ShowsCaptionTextsAndTheStateOfAJob) {
