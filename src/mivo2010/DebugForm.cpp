@@ -7,11 +7,17 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/engine/CaseCalculator.h"
 
 namespace mivo {
+
+namespace {
+// The newest lines kept: a run traces several lines per pair, millions in all.
+constexpr int kMaxLines = 20000;
+}  // namespace
 
 TDebugForm::TDebugForm(TDebugManager& manager, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), manager_(manager) {
@@ -26,6 +32,7 @@ TDebugForm::TDebugForm(TDebugManager& manager, QWidget* parent)
     memo_->setObjectName("mmDebug");
     memo_->setReadOnly(true);
     memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo_->setMaximumBlockCount(kMaxLines);
     boxLayout->addWidget(memo_);
     layout->addWidget(box, 1);
     auto* bottom = new QHBoxLayout();
@@ -63,10 +70,34 @@ void TDebugForm::OnInterfaceThread(F&& f) {
 }
 
 void TDebugForm::AddLine(const std::string& line) {
-    OnInterfaceThread([this, text = QString::fromStdString(line)] { memo_->appendPlainText(text); });
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    pendingLines_ << QString::fromStdString(line);
+    if (pendingLines_.size() > kMaxLines)
+        pendingLines_.removeFirst();
+    if (appendQueued_ || !visible_)
+        return;
+    appendQueued_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { QTimer::singleShot(100, this, [this] { AppendPendingLines(); }); },
+        Qt::QueuedConnection);
+}
+
+void TDebugForm::AppendPendingLines() {
+    QStringList lines;
+    {
+        std::lock_guard<std::mutex> lock(pendingMutex_);
+        lines.swap(pendingLines_);
+        appendQueued_ = false;
+    }
+    if (!lines.isEmpty())
+        memo_->appendPlainText(lines.join('\n'));
 }
 
 void TDebugForm::ClearLines() {
+    {
+        std::lock_guard<std::mutex> lock(pendingMutex_);
+        pendingLines_.clear();
+    }
     OnInterfaceThread([this] { memo_->clear(); });
 }
 
@@ -92,10 +123,13 @@ void TDebugForm::SetTransparency(int transparency) {
 }
 
 QString TDebugForm::Text() const {
+    const_cast<TDebugForm*>(this)->AppendPendingLines();
     return memo_->toPlainText();
 }
 
 void TDebugForm::showEvent(QShowEvent* event) {
+    visible_ = true;
+    AppendPendingLines();
     // While the window shows the trace, pairs run one by one so that halting and stepping follow
     // the messages in order.
     GetCaseCalculator()->SetSerial(true);
@@ -103,6 +137,7 @@ void TDebugForm::showEvent(QShowEvent* event) {
 }
 
 void TDebugForm::hideEvent(QHideEvent* event) {
+    visible_ = false;
     GetCaseCalculator()->SetSerial(false);
     QWidget::hideEvent(event);
 }

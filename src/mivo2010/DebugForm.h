@@ -1,5 +1,10 @@
 #pragma once
 
+#include <atomic>
+#include <mutex>
+#include <string>
+
+#include <QStringList>
 #include <QWidget>
 
 #include "core/engine/DebugManager.h"
@@ -36,12 +41,20 @@ class TDebugForm : public QWidget, public IDebugWindow {
   private:
     template <class F>
     void OnInterfaceThread(F&& f);
+    /// Appends the lines noted since the last time in one go.
+    void AppendPendingLines();
 
     TDebugManager& manager_;
     QPlainTextEdit* memo_;
     QPushButton* halt_;
     QPushButton* step_;
     QPushButton* close_;
+    // Lines come from the calculator's threads at thousands a second; they are noted here and
+    // appended to the memo in batches, at most ten times a second.
+    std::mutex pendingMutex_;
+    QStringList pendingLines_;
+    bool appendQueued_ = false;
+    std::atomic<bool> visible_{false};  // a hidden window keeps the newest lines aside
 };
 
 }  // namespace mivo

@@ -3,15 +3,63 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 
 #include "E2EFixture.h"
 #include "common/sqlite/SqliteDatabase.h"
 #include "core/engine/CaseCalculator.h"
+#include "core/engine/DebugManager.h"
 
 namespace mivo::e2e {
 namespace {
 
 class ParallelRunTest : public E2ETest {};
+
+// A debug window that keeps what it is sent.
+class RecordingWindow : public IDebugWindow {
+  public:
+    void AddLine(const std::string& line) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lines_.push_back(line);
+    }
+    void ClearLines() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lines_.clear();
+    }
+    void ShowWindow() override {}
+    void ControlsChanged(const TDebugControls&) override {}
+    void SetTransparency(int) override {}
+    std::vector<std::string> Lines() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return lines_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+// The hidden debug window gets the models' traces of a parallel run in pair order, as from a serial run.
+TEST_F(ParallelRunTest, TracesReachTheWindowInPairOrder) {
+    ASSERT_TRUE(OpenRegionCase(1));
+    TDebugSettings settings;
+    settings.Groups.fill(true);
+    SetDebugManager(std::make_unique<TDebugManager>(settings));
+    RecordingWindow window;
+    GetDebugManager().AttachWindow(&window);
+    auto calculator = GetCaseCalculator();
+    calculator->SetBatchSize(97);
+    calculator->SetSerial(true);
+    ASSERT_TRUE(RunCase(1).Started);
+    const std::vector<std::string> serial = window.Lines();
+    calculator->SetSerial(false);
+    ASSERT_TRUE(RunCase(2).Started);
+    const std::vector<std::string> parallel = window.Lines();
+    GetDebugManager().AttachWindow(nullptr);
+    EXPECT_GT(serial.size(), 1000u);
+    EXPECT_TRUE(serial == parallel) << serial.size() << " lines serially, " << parallel.size()
+                                    << " in parallel";
+}
 
 TEST_F(ParallelRunTest, StopDuringALargeBatchIsAnsweredWithinAQuarterSecond) {
     test::TempDir dir;

@@ -130,17 +130,22 @@ void TCaseCalculator::Log(const std::string& message) {
         debug.Log(message, TIndicatorGroup::Unknown);
 }
 
+bool TCaseCalculator::ModelsTraced() {
+    const TDebugSettings& settings = GetDebugManager().Settings();
+    return settings.Groups[static_cast<int>(TIndicatorGroup::Terrestrial)] ||
+           settings.Groups[static_cast<int>(TIndicatorGroup::Aquatic)] ||
+           settings.Groups[static_cast<int>(TIndicatorGroup::GroundWater)] ||
+           settings.Groups[static_cast<int>(TIndicatorGroup::Workers)];
+}
+
 bool TCaseCalculator::RunsSerially() const {
     if (forceSerial_)
         return true;
     const TDebugSettings& settings = GetDebugManager().Settings();
-    bool modelsTraced = settings.Groups[static_cast<int>(TIndicatorGroup::Terrestrial)] ||
-                        settings.Groups[static_cast<int>(TIndicatorGroup::Aquatic)] ||
-                        settings.Groups[static_cast<int>(TIndicatorGroup::GroundWater)] ||
-                        settings.Groups[static_cast<int>(TIndicatorGroup::Workers)];
-    // Traces of the models only make sense in pair order, in the file and in the window (shown or
-    // not); stepping halts the models themselves.
-    return modelsTraced && (settings.SaveLog || settings.Stepping || GetDebugManager().HasWindow());
+    const bool modelsTraced = ModelsTraced();
+    // Traces of the models in the file only make sense in pair order; stepping halts the models
+    // themselves. (A hidden window gets the traces in pair order from the calculation threads.)
+    return modelsTraced && (settings.SaveLog || settings.Stepping);
 }
 
 bool TCaseCalculator::EvaluateCase(const Ref<IProjectCase>& aCase) {
@@ -334,8 +339,12 @@ void TCaseCalculator::PrepareEngine() {
         threads = 1;
     auto context = context_;
     TOutputFormat format = format_;
-    pool_ = std::make_unique<TPairPool>(
-        std::max(1, threads), [context, format] { return std::make_unique<TPairWorker>(context, format); });
+    // With the debug window attached, the threads collect each pair's model traces and the run traces
+    // them in pair order, as a serial run would.
+    const bool collectTraces = ModelsTraced() && GetDebugManager().HasWindow();
+    pool_ = std::make_unique<TPairPool>(std::max(1, threads), [context, format, collectTraces] {
+        return std::make_unique<TPairWorker>(context, format, collectTraces);
+    });
 }
 
 std::string TCaseCalculator::AbortedFileName(const std::string& path) {
@@ -652,7 +661,9 @@ void TCaseCalculator::PlayBatch(Batch& batch, bool serial) {
                 TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
         }
         if (serial)
-            pool_->MainWorker().Compute(job, result);
+            pool_->MainWorker().Compute(job, result, false);
+        for (const TTraceLine& line : result.Traces)
+            GetDebugManager().Log(line.Message, line.Group);
         ++counters_.Combinations;
         if (!result.PrepareError.empty()) {
             // The pair cannot be computed at all: the user is told and the run goes on.

@@ -119,6 +119,7 @@ class TCaseCalculator : public TAggregatedObservable,
     void WriteRegionLog(const std::string& regionId, const std::string& regionName);
     void Log(const std::string& message);
     bool RunsSerially() const;
+    static bool ModelsTraced();
 
     std::atomic<bool> aborted_{false};
     bool headerPending_ = false;

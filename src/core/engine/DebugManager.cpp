@@ -125,9 +125,25 @@ void TDebugManager::CloseLogFile() {
     }
 }
 
+namespace {
+thread_local std::vector<TTraceLine>* tCapture = nullptr;
+}  // namespace
+
+TTraceCapture::TTraceCapture(std::vector<TTraceLine>* sink) : previous_(tCapture) {
+    tCapture = sink;
+}
+
+TTraceCapture::~TTraceCapture() {
+    tCapture = previous_;
+}
+
 void TDebugManager::Log(std::string_view message, TIndicatorGroup group) {
     if (!IsTraced(group))
         return;
+    if (tCapture) {
+        tCapture->push_back({std::string(message), group});
+        return;
+    }
     // The window and the file are attached and closed from other threads: read them under the lock.
     std::unique_lock<std::mutex> lock(mutex_);
     if (!window_ && !file_)

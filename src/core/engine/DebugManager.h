@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "common/DateTime.h"
 #include "common/Error.h"
@@ -75,6 +76,26 @@ std::string SetAsideLogFileName(const std::string& fileName);
 /// gets the time stamp of `now`, and an existing file of that name is moved aside; with it, an
 /// existing file is deleted.
 TDebugSettings ReadDebugSettings(const TIniComponent& ini, const std::string& logsFolder, TDateTime now);
+
+/// One traced message and its group.
+struct TTraceLine {
+    std::string Message;
+    TIndicatorGroup Group;
+};
+
+/// While an object of this class lives, the messages traced on this thread are collected into `sink`
+/// instead of reaching the window or the file: calculation threads collect a pair's traces, and the
+/// run writes them in pair order, so a parallel run traces exactly as a serial one.
+class TTraceCapture {
+  public:
+    explicit TTraceCapture(std::vector<TTraceLine>* sink);
+    ~TTraceCapture();
+    TTraceCapture(const TTraceCapture&) = delete;
+    TTraceCapture& operator=(const TTraceCapture&) = delete;
+
+  private:
+    std::vector<TTraceLine>* previous_;
+};
 
 /// The model application's trace facility. Messages of the groups switched on go to the debug window
 /// (when one is attached) and, when configured, to the debug log file. While the window is halted a

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "common/Error.h"
 #include "common/Format.h"
@@ -86,8 +87,9 @@ std::string CleanLine(const std::string& text) {
 
 }  // namespace
 
-TPairWorker::TPairWorker(std::shared_ptr<const TModelRunContext> context, const TOutputFormat& format)
-    : context_(std::move(context)), format_(format) {}
+TPairWorker::TPairWorker(std::shared_ptr<const TModelRunContext> context, const TOutputFormat& format,
+                         bool collectTraces)
+    : context_(std::move(context)), format_(format), collectTraces_(collectTraces) {}
 
 TPairWorker::~TPairWorker() = default;
 
@@ -218,13 +220,17 @@ void TPairWorker::PrepareModels() {
         wp10_ = std::make_unique<TWP10_Model>(context_);
 }
 
-void TPairWorker::Compute(const TPairJob& job, TPairResult& result) {
+void TPairWorker::Compute(const TPairJob& job, TPairResult& result, bool collectTraces) {
     const TApplicationRowTexts& app = *job.Application;
     result.Row.clear();
     result.Issues.clear();
     result.ModelError.clear();
     result.PrepareError.clear();
+    result.Traces.clear();
     result.CompletedModels = 0;
+    std::optional<TTraceCapture> capture;
+    if (collectTraces)
+        capture.emplace(&result.Traces);
     try {
         PrepareModels();
     } catch (const std::exception& e) {

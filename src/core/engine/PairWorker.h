@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/engine/DebugManager.h"
 #include "core/engine/OutputFormat.h"
 #include "core/framework/Interface.h"
 
@@ -49,6 +50,7 @@ struct TPairJob {
 /// worker could not be prepared for the pair, `PrepareError` holds the reason and there is no row.
 struct TPairResult {
     std::string Row;
+    std::vector<TTraceLine> Traces;  ///< the models' trace messages, when the worker collects them
     std::string Issues;
     std::string ModelError;
     std::string PrepareError;
@@ -62,10 +64,15 @@ struct TPairResult {
 /// One worker serves one thread; it owns its models.
 class TPairWorker {
   public:
-    TPairWorker(std::shared_ptr<const TModelRunContext> context, const TOutputFormat& format);
+    /// With `collectTraces`, the models' trace messages of a pair go into its result instead of the
+    /// debug window, for the run to trace them in pair order.
+    TPairWorker(std::shared_ptr<const TModelRunContext> context, const TOutputFormat& format,
+                bool collectTraces = false);
     ~TPairWorker();
 
-    void Compute(const TPairJob& job, TPairResult& result);
+    void Compute(const TPairJob& job, TPairResult& result) { Compute(job, result, collectTraces_); }
+    /// Computes with the traces collected or, without, traced as they come (serial runs, stepping).
+    void Compute(const TPairJob& job, TPairResult& result, bool collectTraces);
     /// The header line: the fixed columns and the columns of all four models.
     std::string Header() const;
     /// The names of the four models in issues lines, in run order.
@@ -88,6 +95,7 @@ class TPairWorker {
 
     std::shared_ptr<const TModelRunContext> context_;
     TOutputFormat format_;
+    bool collectTraces_ = false;
     std::unique_ptr<TWP6_Model> wp6_;
     std::unique_ptr<TWP7_Model> wp7_;
     std::unique_ptr<TWP8_Model> wp8_;
