@@ -71,9 +71,10 @@ void TDebugForm::OnInterfaceThread(F&& f) {
 
 void TDebugForm::AddLine(const std::string& line) {
     std::lock_guard<std::mutex> lock(pendingMutex_);
-    pendingLines_ << QString::fromStdString(line);
-    if (pendingLines_.size() > kMaxLines)
-        pendingLines_.removeFirst();
+    // Kept as they come; the conversion for the memo is left to the lines that are shown.
+    pendingLines_.push_back(line);
+    if (pendingLines_.size() > static_cast<size_t>(kMaxLines))
+        pendingLines_.pop_front();
     if (appendQueued_ || !visible_)
         return;
     appendQueued_ = true;
@@ -83,14 +84,19 @@ void TDebugForm::AddLine(const std::string& line) {
 }
 
 void TDebugForm::AppendPendingLines() {
-    QStringList lines;
+    std::deque<std::string> lines;
     {
         std::lock_guard<std::mutex> lock(pendingMutex_);
         lines.swap(pendingLines_);
         appendQueued_ = false;
     }
-    if (!lines.isEmpty())
-        memo_->appendPlainText(lines.join('\n'));
+    if (lines.empty())
+        return;
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& line : lines)
+        texts << QString::fromStdString(line);
+    memo_->appendPlainText(texts.join('\n'));
 }
 
 void TDebugForm::ClearLines() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <mutex>
 #include <string>
 
@@ -52,7 +53,7 @@ class TDebugForm : public QWidget, public IDebugWindow {
     // Lines come from the calculator's threads at thousands a second; they are noted here and
     // appended to the memo in batches, at most ten times a second.
     std::mutex pendingMutex_;
-    QStringList pendingLines_;
+    std::deque<std::string> pendingLines_;
     bool appendQueued_ = false;
     std::atomic<bool> visible_{false};  // a hidden window keeps the newest lines aside
 };
