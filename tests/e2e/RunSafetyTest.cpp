@@ -175,6 +175,43 @@ TEST_F(RunSafetyTest, ModelFailuresKeepEveryColumnAndWriteNoInfinity) {
     }
 }
 
+// A damaged value in a reference table read during the run ends it with a message that names the
+// table and column; the earlier files of the case stay as they were.
+TEST_F(RunSafetyTest, BadReferenceValuesEndTheRunAndKeepTheEarlierFiles) {
+    struct Case {
+        const char* sql;    // on the main reference database
+        const char* named;  // a part of the message
+    };
+    const std::vector<Case> cases = {
+        {"UPDATE GRIDCELLS_10K SET SOILTEXTURECLASS = 12 WHERE NUTS1 = 'XB1'", "SOILTEXTURECLASS"},
+        {"UPDATE GRIDCELLS_10K SET SOIL_PH = '6,5' WHERE NUTS1 = 'XB1'", "SOIL_PH"},
+        {"UPDATE PARAMETERS SET PARAMETER_VALUE = 'abc' WHERE rowid = (SELECT MIN(rowid) FROM PARAMETERS)",
+         "PARAMETERS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        test::TempDir dir;
+        auto own = MakeOwnInstallation(dir);
+        ASSERT_TRUE(OpenRegionCase(1, own.ProjectFile));
+        ASSERT_TRUE(RunCase(2).Started);
+        const Snapshot before = TakeSnapshot(own.Folder);
+        {
+            SqliteDatabase mivo(own.MivoDatabase, SqliteDatabase::OpenMode::ReadWrite);
+            mivo.Execute(c.sql);
+        }
+        ResetAll();
+        SetProgramFolder(own.Folder);
+        ASSERT_TRUE(OpenRegionCase(1, own.ProjectFile));
+        try {
+            RunCase(2);
+            ADD_FAILURE() << "the run finished";
+        } catch (const EMivoError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(Differences(before, TakeSnapshot(own.Folder)), std::vector<std::string>{});
+    }
+}
+
 // A text with a line break inside would split every row of its compound.
 TEST_F(RunSafetyTest, LineBreaksInsideTextsNeverSplitARow) {
     test::TempDir dir;

@@ -83,6 +83,21 @@ TEST(ViewerSession, StartAndTextsBeforeAndAfterLoading) {
     EXPECT_EQ(TViewerSession::RecordCounterText(1, 2, 84), "1 of 2 records, 84 fields");
     EXPECT_TRUE(session->CanShowReport());
 
+    // A desktop without a program for folders or CSV files: the user is told, not left waiting.
+    {
+        struct NoProgramPlatform : ConsolePlatform {
+            bool OpenDocument(const std::string&) override { return false; }
+        } noProgram;
+        noProgram.SetQuiet(true);
+        SetPlatform(&noProgram);
+        session->OpenOutputFolder();
+        session->OpenCsvInAssociatedApplication();
+        SetPlatform(&*f.Platform);
+        ASSERT_EQ(noProgram.Messages().size(), 2u);
+        EXPECT_EQ(noProgram.Messages()[0].Text.rfind("Cannot open the folder ", 0), 0u);
+        EXPECT_EQ(noProgram.Messages()[1].Text.rfind("Cannot open " + output, 0), 0u);
+    }
+
     // The file goes away: "Open Last Output" says so and clears the panel.
     std::filesystem::remove(output);
     EXPECT_FALSE(session->OpenLastOutput());

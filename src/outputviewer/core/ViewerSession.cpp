@@ -347,7 +347,10 @@ void TViewerSession::OpenOutputFolder() const {
         GetPlatform().ShowError("Cannot open folder. A valid CSV file was not yet loaded.");
         return;
     }
-    GetPlatform().OpenDocument(ExtractFilePath(currentOutputFile_));
+    const std::string folder = ExtractFilePath(currentOutputFile_);
+    if (!GetPlatform().OpenDocument(folder))
+        GetPlatform().ShowError("Cannot open the folder " + folder +
+                                ": no program to show folders was found.");
 }
 
 void TViewerSession::OpenCsvInAssociatedApplication() const {
@@ -355,7 +358,9 @@ void TViewerSession::OpenCsvInAssociatedApplication() const {
         GetPlatform().ShowError("Cannot open file. A valid CSV file was not yet loaded.");
         return;
     }
-    GetPlatform().OpenDocument(currentOutputFile_);
+    if (!GetPlatform().OpenDocument(currentOutputFile_))
+        GetPlatform().ShowError("Cannot open " + currentOutputFile_ +
+                                ": no program for CSV files was found.");
 }
 
 }  // namespace mivo
