@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace mivo {
 
@@ -163,39 +164,61 @@ std::string FormatFixed(double value, int decimals, char decimalSeparator, char 
 }
 
 namespace {
-void AppendExponent(std::string& out, int exponent, int exponentDigits, bool plusSign) {
-    out.push_back('E');
+// Writes "E", the sign and at least `exponentDigits` digits at `out`; returns the end.
+char* WriteExponent(char* out, int exponent, int exponentDigits, bool plusSign) {
+    *out++ = 'E';
     if (exponent < 0) {
-        out.push_back('-');
+        *out++ = '-';
     } else if (plusSign) {
-        out.push_back('+');
+        *out++ = '+';
     }
-    std::string digits = std::to_string(std::abs(exponent));
-    for (int i = static_cast<int>(digits.size()); i < exponentDigits; ++i)
-        out.push_back('0');
-    out += digits;
+    char digits[12];
+    auto end = std::to_chars(digits, digits + sizeof digits, std::abs(exponent)).ptr;
+    for (int i = static_cast<int>(end - digits); i < exponentDigits; ++i)
+        *out++ = '0';
+    return std::copy(digits, end, out);
+}
+
+void AppendExponent(std::string& out, int exponent, int exponentDigits, bool plusSign) {
+    char buffer[16];
+    out.append(buffer, WriteExponent(buffer, exponent, exponentDigits, plusSign));
 }
 }  // namespace
 
-std::string FormatScientific(double value, int decimals, int exponentDigits, bool plusSign,
-                             char decimalSeparator) {
-    if (std::isnan(value))
-        return "NAN";
-    if (std::isinf(value))
-        return value > 0 ? "INF" : "-INF";
+void AppendScientific(std::string& out, double value, int decimals, int exponentDigits, bool plusSign,
+                      char decimalSeparator) {
+    if (std::isnan(value)) {
+        out += "NAN";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value > 0 ? "INF" : "-INF";
+        return;
+    }
     DigitBuffer d = DigitBuffer::FromDouble(value);
     d.RoundToDigits(decimals + 1);
-    std::string out;
-    out.reserve(static_cast<size_t>(decimals) + 8);
+    // Built in a buffer and appended once: the output writes millions of these.
+    char stack[64];
+    std::unique_ptr<char[]> heap;
+    const size_t needed = static_cast<size_t>(std::max(decimals, 0)) + 24;
+    char* buffer = needed <= sizeof stack ? stack : (heap = std::make_unique<char[]>(needed)).get();
+    char* p = buffer;
     if (d.Negative && !d.IsZero())
-        out.push_back('-');
-    out.push_back(d.IsZero() ? '0' : d.At(0));
+        *p++ = '-';
+    *p++ = d.IsZero() ? '0' : d.At(0);
     if (decimals > 0) {
-        out.push_back(decimalSeparator);
+        *p++ = decimalSeparator;
         for (int i = 1; i <= decimals; ++i)
-            out.push_back(d.At(i));
+            *p++ = d.At(i);
     }
-    AppendExponent(out, d.IsZero() ? 0 : d.Exponent - 1, exponentDigits, plusSign);
+    p = WriteExponent(p, d.IsZero() ? 0 : d.Exponent - 1, exponentDigits, plusSign);
+    out.append(buffer, p);
+}
+
+std::string FormatScientific(double value, int decimals, int exponentDigits, bool plusSign,
+                             char decimalSeparator) {
+    std::string out;
+    AppendScientific(out, value, decimals, exponentDigits, plusSign, decimalSeparator);
     return out;
 }
 

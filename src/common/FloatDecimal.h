@@ -28,6 +28,9 @@ std::string FormatFixed(double value, int decimals, char decimalSeparator, char 
 /// `plusSign`), at least `exponentDigits` exponent digits.
 std::string FormatScientific(double value, int decimals, int exponentDigits, bool plusSign,
                              char decimalSeparator);
+/// FormatScientific appended to `out` (the hot path of the output rows: no temporary string).
+void AppendScientific(std::string& out, double value, int decimals, int exponentDigits, bool plusSign,
+                      char decimalSeparator);
 /// General notation: at most `precision` significant digits, trailing zeros dropped; fixed when the
 /// rounded value is 0 or its decimal exponent lies in [-3, precision], else scientific with "E", a minus
 /// sign for a negative exponent only, and at least `exponentDigits` exponent digits.

@@ -97,12 +97,14 @@ struct TCaseCalculator::Batch {
 // region pass (a stop, a write error) first stops the pool's work on it.
 class TCaseCalculator::ComputingBatch {
   public:
-    explicit ComputingBatch(TPairPool& pool) : pool_(pool) {}
+    ComputingBatch(TPairPool& pool, TPairPool::WaitHook serveDialogs)
+        : pool_(pool), serveDialogs_(std::move(serveDialogs)) {}
     ~ComputingBatch() {
         if (batch_) {
             pool_.Cancel();
             try {
-                pool_.Finish();
+                // A thread may be waiting for a model's dialog: keep serving them until all stop.
+                pool_.Finish(serveDialogs_);
             } catch (...) {
             }
         }
@@ -112,6 +114,7 @@ class TCaseCalculator::ComputingBatch {
 
   private:
     TPairPool& pool_;
+    TPairPool::WaitHook serveDialogs_;
     Batch* batch_ = nullptr;
 };
 
@@ -494,7 +497,10 @@ void TCaseCalculator::RegionPass(const std::string& regionId, const std::string&
         b.regionName = regionName;
     }
     Batch* building = &batches[0];
-    ComputingBatch computing(*pool_);
+    ComputingBatch computing(*pool_, [] {
+        GetPlatform().ProcessMessages();
+        return false;
+    });
     stopped_ = false;
     for (const auto& application : applications) {
         if (stopped_ || aborted_)
@@ -579,6 +585,10 @@ bool TCaseCalculator::WhileComputing() {
 
 void TCaseCalculator::Dispatch(Batch& next, ComputingBatch& computing) {
     if (RunsSerially()) {
+        // The debug window may have been shown since the last batch: the one computing comes first.
+        Drain(computing);
+        if (stopped_)
+            return;
         PlayBatch(next, true);
         next.Clear();
         return;
@@ -598,7 +608,10 @@ void TCaseCalculator::Dispatch(Batch& next, ComputingBatch& computing) {
     if (stopped_ && computing.Get()) {
         // Stopped while writing the batch before: the one computing now is never written.
         pool_->Cancel();
-        pool_->Finish();
+        pool_->Finish([] {
+            GetPlatform().ProcessMessages();
+            return false;
+        });
         computing.Get()->Clear();
         computing.Set(nullptr);
     }

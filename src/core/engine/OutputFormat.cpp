@@ -32,8 +32,15 @@ std::string TOutputFormat::Quoted(std::string_view text) {
     return field;
 }
 
+void TOutputFormat::AppendIndicatorValue(std::string& row, bool statusColumn, double value) const {
+    if (statusColumn || value == -9999.0)
+        row += General(value, 0);
+    else
+        AppendScientific(row, value, 7, 2, true, decimal_);
+}
+
 std::string TOutputFormat::IndicatorValue(std::string_view name, double value) const {
-    if (name.find("STATUS_") != std::string_view::npos || value == -9999.0)
+    if (IsStatusColumn(name) || value == -9999.0)
         return General(value, 0);
     return Scientific(value);
 }

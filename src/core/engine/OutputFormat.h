@@ -28,6 +28,12 @@ class TOutputFormat {
     static std::string Quoted(std::string_view text);
     /// An indicator element: status columns and the value -9999 as General(0), others Scientific.
     std::string IndicatorValue(std::string_view name, double value) const;
+    /// Whether the column `name` is written as a status (General(0)).
+    static bool IsStatusColumn(std::string_view name) {
+        return name.find("STATUS_") != std::string_view::npos;
+    }
+    /// IndicatorValue appended to `row`, with the column's kind known (the hot path of the rows).
+    void AppendIndicatorValue(std::string& row, bool statusColumn, double value) const;
     /// An absent indicator element.
     static const char* Absent() { return "-9999"; }
 

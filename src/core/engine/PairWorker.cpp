@@ -176,12 +176,12 @@ std::string TPairWorker::JoinMessages(const std::vector<std::string>& messages) 
     return line;
 }
 
-void TPairWorker::AppendIndicators(std::string& row, const TSimpleModel& model) const {
-    auto names = model.ResultNames();
+void TPairWorker::AppendIndicators(std::string& row, const TSimpleModel& model, int index) const {
+    const std::vector<bool>& status = statusColumns_[index];
     auto values = model.ResultValues();
-    for (size_t i = 0; i < names.size(); ++i) {
+    for (size_t i = 0; i < values.size(); ++i) {
         row.push_back(format_.ListSeparator());
-        row += format_.IndicatorValue(names[i], values[i]);
+        format_.AppendIndicatorValue(row, status[i], values[i]);
     }
 }
 
@@ -218,6 +218,13 @@ void TPairWorker::PrepareModels() {
         wp8_ = std::make_unique<TWP8_Model>(context_);
     if (!wp10_)
         wp10_ = std::make_unique<TWP10_Model>(context_);
+    if (statusColumns_[0].empty()) {
+        // The names of a model's results are fixed: which of them are status columns is known once.
+        const TSimpleModel* models[] = {wp6_.get(), wp7_.get(), wp8_.get(), wp10_.get()};
+        for (int m = 0; m < 4; ++m)
+            for (const std::string& name : models[m]->ResultNames())
+                statusColumns_[m].push_back(TOutputFormat::IsStatusColumn(name));
+    }
 }
 
 void TPairWorker::Compute(const TPairJob& job, TPairResult& result, bool collectTraces) {
@@ -256,19 +263,19 @@ void TPairWorker::ComputeModels(const TModelPair& pair, std::string& row, TPairR
     try {
         wp6_->Execute(pair);
         CheckFinite(*wp6_);
-        AppendIndicators(row, *wp6_);
+        AppendIndicators(row, *wp6_, 0);
         result.CompletedModels = 1;
         wp7_->Execute(pair);
         CheckFinite(*wp7_);
-        AppendIndicators(row, *wp7_);
+        AppendIndicators(row, *wp7_, 1);
         result.CompletedModels = 2;
         wp8_->Execute(pair);
         CheckFinite(*wp8_);
-        AppendIndicators(row, *wp8_);
+        AppendIndicators(row, *wp8_, 2);
         result.CompletedModels = 3;
         wp10_->Execute(pair, messages);
         CheckFinite(*wp10_);
-        AppendIndicators(row, *wp10_);
+        AppendIndicators(row, *wp10_, 3);
         result.CompletedModels = 4;
     } catch (const std::exception& e) {
         AppendMissing(row, result.CompletedModels);

@@ -89,13 +89,14 @@ class TPairWorker {
   private:
     void PrepareModels();
     void ComputeModels(const TModelPair& pair, std::string& row, TPairResult& result);
-    void AppendIndicators(std::string& row, const class TSimpleModel& model) const;
+    void AppendIndicators(std::string& row, const class TSimpleModel& model, int index) const;
     void AppendMissing(std::string& row, int fromModel) const;
     static void CheckFinite(const class TSimpleModel& model);
 
     std::shared_ptr<const TModelRunContext> context_;
     TOutputFormat format_;
     bool collectTraces_ = false;
+    std::vector<bool> statusColumns_[4];  // per model, whether each result is a status column
     std::unique_ptr<TWP6_Model> wp6_;
     std::unique_ptr<TWP7_Model> wp7_;
     std::unique_ptr<TWP8_Model> wp8_;

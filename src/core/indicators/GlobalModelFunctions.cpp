@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 #include "common/DateTime.h"
 #include "common/Format.h"
@@ -72,24 +71,19 @@ constexpr double kGasConstant = 8.314;
 constexpr double kInverseReferenceTemperature = 0.0034112229234180454;  // 1 / 293.15 K
 constexpr double kReferenceTemperature = 293.15;
 
-std::mutex& DialogMutex() {
-    static std::mutex m;
-    return m;
-}
-
 double ArrheniusFactor(double tempK, double molarEnthalpy) {
     return Exp(molarEnthalpy / kGasConstant * (Div(1.0, tempK) - kInverseReferenceTemperature));
 }
 
 }  // namespace
 
+// No lock here: the platform serialises dialogs itself, and a lock held while a calculation thread
+// waits for the interface thread to show its dialog would block that thread's own model dialogs.
 void ShowModelWarning(const std::string& text) {
-    std::lock_guard<std::mutex> lock(DialogMutex());
     GetPlatform().MessageDlg(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
 }
 
 void ShowModelInformation(const std::string& text) {
-    std::lock_guard<std::mutex> lock(DialogMutex());
     GetPlatform().MessageDlg(text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
 }
 
