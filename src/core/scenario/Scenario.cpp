@@ -201,7 +201,7 @@ std::shared_ptr<TScenario> TScenario::Load(const std::string& fileName) {
     scenario->fileName_ = fileName;
     if (!ini.SectionExists(kScenarioSection))
         throw EScenario(where + " has no [Scenario] section with the scenario's Name.");
-    scenario->name_ = CleanText(ini.ReadString(kScenarioSection, "Name", ""));
+    scenario->name_ = Trim(ini.ReadString(kScenarioSection, "Name", ""));
     if (scenario->name_.empty())
         throw EScenario(where + ": [Scenario] has no Name.");
     std::vector<std::string> seen;
