@@ -8,6 +8,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "common/FileUtils.h"
 #include "common/Format.h"
 #include "common/TextUtils.h"
 #include "outputviewer/core/CsvLineReader.h"
@@ -219,6 +220,23 @@ std::vector<TRanked> Ranked(const std::map<std::string, std::vector<TIndicatorSu
     return rows;
 }
 
+// The viewer reads a file's case (period, databases, selections) from the metadata file beside it:
+// the pairs file gets the base's, with where the comparison came from after it.
+void WritePairsMetaData(const std::string& baseFile, const std::string& alternativeFile,
+                        const std::string& target) {
+    std::ifstream in(ChangeFileExt(baseFile, "_meta.txt"), std::ios::binary);
+    if (!in)
+        return;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string end = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    text += "[Comparison]" + end + "Base=" + baseFile + end + "Alternative=" + alternativeFile + end + end;
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out)
+        throw ECompare("Could not write \"" + target + "\".");
+}
+
 }  // namespace
 
 double TIndicatorSums::ReductionPct() const {
@@ -238,6 +256,8 @@ TComparisonResult TOutputComparison::Run(const std::string& baseFile, const std:
     for (const auto& indicator : layout.Indicators)
         result.Indicators.push_back(indicator.Name);
     result.Files = {prefix + "_pairs.csv", prefix + "_unmatched.csv", prefix + ".xlsx", prefix + ".html"};
+    if (FileExists(ChangeFileExt(baseFile, "_meta.txt")))
+        result.Files.push_back(prefix + "_pairs_meta.txt");
 
     TWriter pairs(result.Files[0], separator_, decimal_);
     for (size_t c : layout.Carried)
@@ -373,6 +393,7 @@ TComparisonResult TOutputComparison::Run(const std::string& baseFile, const std:
     }
     pairs.Close();
     unmatched.Close();
+    WritePairsMetaData(baseFile, alternativeFile, prefix + "_pairs_meta.txt");
     if (OnProgress)
         OnProgress(100);
 

@@ -107,6 +107,18 @@ TEST(OutputComparisonTest, PairsAndAggregatesAsComputedByHand) {
     }
 }
 
+TEST(OutputComparisonTest, ThePairsFileGetsTheBaseMetadataSoTheViewerKnowsTheCase) {
+    test::TempDir dir;
+    const std::string meta = "[CaseDefinition]\r\nStartYear=2010\r\nEndYear=2010\r\n\r\n";
+    dir.Write("base_meta.txt", meta);
+    const auto result = TOutputComparison(',', '.').Run(dir.Write("base.csv", kBase),
+                                                        dir.Write("alt.csv", kAlternative), dir.File("cmp"));
+    EXPECT_EQ(result.Files.back(), dir.File("cmp_pairs_meta.txt"));
+    EXPECT_EQ(test::ReadFile(dir.File("cmp_pairs_meta.txt")),
+              meta + "[Comparison]\r\nBase=" + dir.File("base.csv") +
+                  "\r\nAlternative=" + dir.File("alt.csv") + "\r\n\r\n");
+}
+
 TEST(OutputComparisonTest, OutputsOfDifferentShapeAreRefused) {
     test::TempDir dir;
     TOutputComparison comparison(',', '.');
