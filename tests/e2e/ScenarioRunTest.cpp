@@ -2,6 +2,7 @@
 // one writes the same bytes as before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -15,6 +16,7 @@
 #include "core/project/CaseSummaryFile.h"
 #include "core/refdata/DomainManager.h"
 #include "core/scenario/Scenario.h"
+#include "compare/OutputComparison.h"
 
 namespace mivo::e2e {
 namespace {
@@ -72,6 +74,8 @@ TEST_F(ScenarioRunTest, ChangedApplicationsFollowTheModelsAndTheRestStaysTheSame
         baseBuffer[application->GetApplicationID()] = application->GetBufferWidth_m();
 
     test::TempDir dir;
+    const std::string baseCopy = dir.Write("base.csv", base.Output);
+    dir.Write("base_meta.txt", base.Meta);
     const std::string file = dir.Write("what if.ini",
                                        "[Scenario]\nName=wider buffers, double rate\n\n"
                                        "[buffers]\nAction=SetBufferWidth\nValue=10\nCompounds=" +
@@ -168,6 +172,27 @@ TEST_F(ScenarioRunTest, ChangedApplicationsFollowTheModelsAndTheRestStaysTheSame
     EXPECT_GT(widenedRows, 0);
     EXPECT_GT(rateChecked, 0);
     EXPECT_GT(unchanged, 0);
+
+    // The comparison of the two outputs: the same pair order, no pair lost, the doubled compound's
+    // drift up by exactly 100 %, the untouched compound's unchanged, the widened one's reduced.
+    compare::TOutputComparison comparison(GetLocaleSeparators().List, GetLocaleSeparators().Decimal);
+    const auto compared = comparison.Run(baseCopy, altRun.OutputFile, dir.File("comparison"));
+    EXPECT_TRUE(compared.SameOrder);
+    EXPECT_EQ(compared.Pairs, static_cast<std::int64_t>(baseTable.Rows.size()));
+    EXPECT_EQ(compared.OnlyInBase + compared.OnlyInAlternative, 0);
+    const size_t drift = static_cast<size_t>(
+        std::find(compared.Indicators.begin(), compared.Indicators.end(), "Load_drift_aqua_kg") -
+        compared.Indicators.begin());
+    ASSERT_LT(drift, compared.Indicators.size());
+    for (const auto& [group, sums] : compared.Groups.at("Compound")) {
+        const std::string id = group.substr(0, group.find(' '));
+        if (id == doubled)
+            EXPECT_NEAR(sums[drift].ReductionPct(), -100, 1e-4) << group;
+        else if (id == widened)
+            EXPECT_GT(sums[drift].ReductionPct(), 0) << group;
+        else
+            EXPECT_EQ(sums[drift].ReductionPct(), 0) << group;
+    }
 
     // A run without a scenario afterwards writes what the first one wrote, to the byte.
     const TCaseRunResult again = RunCase(2);
