@@ -202,5 +202,61 @@ TEST_F(ScenarioRunTest, ChangedApplicationsFollowTheModelsAndTheRestStaysTheSame
     EXPECT_EQ(plain.Summary, base.Summary);
 }
 
+TEST_F(ScenarioRunTest, ReplacedCompoundTakesThePlaceAndDroppedApplicationsLeave) {
+    auto aCase = OpenRegionCase(3);
+    ASSERT_TRUE(aCase);
+    auto compounds = aCase->GetCompounds();
+    const std::string replaced = IdOf(compounds->GetItem(compounds->First()));
+    const std::string dropped = IdOf(compounds->GetItem(compounds->First() + 1));
+    std::string replacement, replacementName;
+    for (const auto& compound : GetDomainManager()->GetCompounds()) {
+        bool inCase = false;
+        for (int i = compounds->First(); i <= compounds->Last(); ++i)
+            inCase = inCase || IdOf(compounds->GetItem(i)) == IdOf(compound);
+        if (!inCase) {
+            replacement = IdOf(compound);
+            const std::string name = Supports<IDescriptive>(compound)->GetName();  // "Linuron [104]"
+            replacementName = "\"" + name.substr(0, name.find(" [")) + "\"";
+            break;
+        }
+    }
+    ASSERT_FALSE(replacement.empty());
+
+    GetCaseCalculator()->SetScenario(nullptr);
+    const TCaseRunResult baseRun = RunCase(2);
+    ASSERT_TRUE(baseRun.Started && !baseRun.Aborted);
+    const Table baseTable(baseRun.OutputFile);
+    test::TempDir dir;
+    GetCaseCalculator()->SetScenario(TScenario::Load(
+        dir.Write("swap.ini", "[Scenario]\nName=swap\n[swap]\nAction=ReplaceCompound\nValue=" + replacement +
+                                  "\nCompounds=" + replaced +
+                                  "\n[ban]\nAction=DropCompound\nCompounds=" + dropped + "\n")));
+    const TCaseRunResult altRun = RunCase(2);
+    GetCaseCalculator()->SetScenario(nullptr);
+    ASSERT_TRUE(altRun.Started && !altRun.Aborted);
+    const Table altTable(altRun.OutputFile);
+
+    size_t a = 0;
+    int swapped = 0;
+    for (size_t r = 0; r < baseTable.Rows.size(); ++r) {
+        const std::string compound = baseTable.Text(r, "CompoundID");
+        if (compound == dropped)
+            continue;
+        ASSERT_LT(a, altTable.Rows.size());
+        ASSERT_EQ(altTable.Text(a, "ApplicationID"), baseTable.Text(r, "ApplicationID"));
+        ASSERT_EQ(altTable.Text(a, "GridCell"), baseTable.Text(r, "GridCell"));
+        if (compound == replaced) {
+            EXPECT_EQ(altTable.Text(a, "CompoundID"), replacement);
+            EXPECT_EQ(altTable.Text(a, "Compound"), replacementName);
+            ++swapped;
+        } else {
+            EXPECT_EQ(altTable.Rows[a], baseTable.Rows[r]);
+        }
+        ++a;
+    }
+    EXPECT_EQ(a, altTable.Rows.size()) << "rows of the dropped compound remain";
+    EXPECT_GT(swapped, 0);
+}
+
 }  // namespace
 }  // namespace mivo::e2e
