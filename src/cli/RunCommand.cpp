@@ -24,6 +24,7 @@
 #include "core/project/ProjectCase.h"
 #include "core/project/ProjectFacilitator.h"
 #include "core/refdata/entities/AdminRegion.h"
+#include "core/scenario/Scenario.h"
 
 namespace mivo::cli {
 
@@ -42,6 +43,7 @@ struct RunOptions {
     std::string project;
     std::string caseName;
     std::string install;
+    std::string scenario;
     int threads = 0;
 };
 
@@ -102,6 +104,16 @@ class ProgressPrinter {
 };
 
 int Run(const RunOptions& options) {
+    // A scenario file is checked before anything is opened or written.
+    std::shared_ptr<TScenario> scenario;
+    if (!options.scenario.empty()) {
+        try {
+            scenario = TScenario::Load(ExpandFileName(options.scenario));
+        } catch (const EScenario& e) {
+            std::cerr << "mivo run: " << e.what() << "\n";
+            return kRunFailed;
+        }
+    }
     std::string projectFile = ExpandFileName(options.project);
     if (!FileExists(projectFile)) {
         std::cerr << "mivo run: the project file does not exist: " << projectFile << "\n";
@@ -133,6 +145,9 @@ int Run(const RunOptions& options) {
                   << "\n";
     }
     calculator->SetThreadCount(options.threads);
+    calculator->SetScenario(scenario);
+    if (scenario)
+        std::cout << "Scenario: " << scenario->Name() << "\n";
 
     TCaseRun run;
     ProgressPrinter progress;
@@ -194,6 +209,9 @@ MIVO_REGISTER_COMMAND(run, [](CLI::App& app) {
                      "Threads for the grid cell x application pairs (0: all cores; at most 4 per core, "
                      "256 in all)")
         ->check(CLI::NonNegativeNumber);
+    command->add_option("--scenario", options->scenario,
+                        "Scenario file (.ini) whose changes apply to the applications of this run; see "
+                        "docs/scenarios.md");
     command->add_option(
         "--install", options->install,
         "Installation folder holding Mivo2010.ini (default: the folder above the project's, if it "

@@ -47,13 +47,25 @@ void PrepareFolder(const std::string& folder, bool force) {
                        "into it anyway; files of the same names are replaced.",
                        {folder}));
     }
-    for (const char* sub :
-         {"", "projects and cases", "output", "databases", "logs", "maps", "xml", "mivostudio"}) {
+    for (const char* sub : {"", "projects and cases", "output", "databases", "logs", "maps", "xml",
+                            "mivostudio", "scenarios"}) {
         fs::create_directories(fs::path(folder) / sub, ec);
         if (ec)
             throw EDemoError(Format("Unable to create the folder \"%s\": %s",
                                     {(fs::path(folder) / sub).string(), ec.message()}));
     }
+}
+
+// An example what-if scenario for `mivo run --scenario` and the case editor.
+void WriteScenarios(const std::string& folder) {
+    WriteFileAtomic(folder + "scenarios/buffer 10 m.ini",
+                    "; Buffer strips of 10 m along the water courses of every field.\r\n"
+                    "[Scenario]\r\n"
+                    "Name=buffer 10 m\r\n"
+                    "\r\n"
+                    "[buffer strips]\r\n"
+                    "Action=SetBufferWidth\r\n"
+                    "Value=10\r\n");
 }
 
 /// Name of a crop or compound as the program shows it: "%s [%d]" with separators blanked.
@@ -153,6 +165,7 @@ TDemoSummary CreateDemoInstallation(const TDemoOptions& options) {
     // Map locations are read against the program folder, which for this installation is its folder.
     TDemoCatalogueFiles::WriteGeoDatasets(s.GeoDatasetsFile, "maps/");
     TDemoCatalogueFiles::WriteLegends(s.LegendsFile);
+    WriteScenarios(dir);
     s.WorkpackagesFile = dir + "xml/Workpackages.xml";
     s.SchemeShipped = TDemoCatalogueFiles::WriteWorkpackageScheme(s.WorkpackagesFile);
     if (!s.SchemeShipped)

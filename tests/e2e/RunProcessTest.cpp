@@ -27,6 +27,7 @@ const char* const kOutputName = "Demo project_Garvale (XB1) 2009-2010_2009_2010.
 struct ProcessOptions {
     std::vector<std::string> Environment;  ///< NAME=VALUE added to the child's environment
     rlim_t FileSizeLimit = RLIM_INFINITY;
+    std::vector<std::string> Arguments;  ///< added after the case and threads
 };
 
 /// Starts `mivo run` on the demo project's region case; stdout and stderr go to `log`.
@@ -41,8 +42,14 @@ pid_t StartRun(const std::string& projectFile, const std::string& log, const Pro
         putenv(const_cast<char*>(variable.c_str()));
     rlimit limit{options.FileSizeLimit, options.FileSizeLimit};
     setrlimit(RLIMIT_FSIZE, &limit);
-    execl(MIVO_CLI, MIVO_CLI, "run", projectFile.c_str(), "--case", kRegionCase, "--threads", "2",
-          static_cast<char*>(nullptr));
+    std::vector<std::string> arguments = {MIVO_CLI,    "run",       projectFile, "--case",
+                                          kRegionCase, "--threads", "2"};
+    arguments.insert(arguments.end(), options.Arguments.begin(), options.Arguments.end());
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv(MIVO_CLI, argv.data());
     _exit(127);
 }
 
@@ -112,6 +119,30 @@ TEST_F(RunProcessTest, EqualListAndDecimalSeparatorsAreRefusedAtTheStart) {
     EXPECT_NE(log.find("The list separator and the decimal separator are both \".\""), std::string::npos)
         << log;
     EXPECT_TRUE(test::ReadFile(output_) == earlier_);
+}
+
+TEST_F(RunProcessTest, UnusableScenarioIsRefusedBeforeAnyFileIsTouched) {
+    const struct {
+        std::string text;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {"[Scenario]\nName=typo\n[b]\nAction=SetBuferWidth\nValue=10\n", 1,
+         "change [b]: unknown Action \"SetBuferWidth\""},
+        {"[Scenario]\nName=unknown compound\n[swap]\nAction=ReplaceCompound\nValue=987654\n", 3,
+         "replaces compounds by compound 987654, which is not in the compound database"},
+    };
+    for (const auto& c : cases) {
+        ProcessOptions options;
+        const std::string file = dir_->Write("scenario.ini", c.text);
+        options.Arguments = {"--scenario", file};
+        const int exitCode = WaitForExit(StartRun(own_.ProjectFile, dir_->File("scenario.log"), options));
+        const std::string log = test::ReadFile(dir_->File("scenario.log"));
+        EXPECT_EQ(exitCode, c.exitCode) << log;
+        EXPECT_NE(log.find(c.message), std::string::npos) << log;
+        EXPECT_TRUE(test::ReadFile(output_) == earlier_) << "the earlier output changed";
+        EXPECT_FALSE(FileExists(output_ + TRunFile::kTemporarySuffix));
+    }
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <thread>
 
 #include "common/FileUtils.h"
 #include "common/SafeFileName.h"
 #include "common/Format.h"
 #include "common/IniFile.h"
+#include "common/Locale.h"
 #include "common/Platform.h"
 #include "common/ProgramFolders.h"
 #include "common/TextUtils.h"
@@ -35,6 +37,7 @@
 #include "core/refdata/entities/Crop.h"
 #include "core/refdata/entities/CropArea.h"
 #include "core/refdata/entities/GridCell.h"
+#include "core/scenario/Scenario.h"
 
 namespace mivo {
 
@@ -50,6 +53,14 @@ std::string IdOf(const Ref<IInterface>& object) {
 std::string NameOf(const Ref<IInterface>& object) {
     auto descriptive = Supports<IDescriptive>(object);
     return descriptive ? descriptive->GetName() : std::string();
+}
+
+void AppendToFile(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary | std::ios::app);
+    file << text;
+    file.flush();
+    if (!file)
+        throw EInOutError(Format("Could not write \"%s\"", {path}));
 }
 
 int RoundHalfEven(double value) {
@@ -186,7 +197,7 @@ bool TCaseCalculator::CheckCaseSettings(const Ref<IProjectCase>& aCase) {
         return Refuse(Format("The case's period ends (%d) before it starts (%d); correct the period.",
                              {period->GetEndYear(), period->GetStartYear()}));
     }
-    if (!CheckDatabases(aCase))
+    if (!CheckDatabases(aCase) || !CheckScenario())
         return false;
     auto projectCase = std::dynamic_pointer_cast<TProjectCase>(aCase);
     if (!projectCase)
@@ -238,6 +249,31 @@ bool TCaseCalculator::CheckDatabases(const Ref<IProjectCase>& aCase) {
     return Refuse("The active case cannot run; these databases are missing or not usable:" + wrong);
 }
 
+bool TCaseCalculator::CheckScenario() {
+    if (!scenario_)
+        return true;
+    for (const auto& change : scenario_->Changes()) {
+        if (change.Action == TScenarioAction::ReplaceCompound &&
+            !GetDomainManager()->GetCompound(change.Text))
+            return Refuse(
+                Format("The scenario \"%s\" replaces compounds by compound %s, which is not in the "
+                       "compound database; change [%s] of %s.",
+                       {scenario_->Name(), change.Text, change.Name, scenario_->FileName()}));
+    }
+    return true;
+}
+
+void TCaseCalculator::DescribeScenario() {
+    // Without a scenario the files stay exactly as they were; with one, what it changed follows the
+    // lines of the case.
+    if (!scenario_)
+        return;
+    for (const auto& line : scenario_->MetaDataLines())
+        meta_.WriteLine(line);
+    AppendToFile(summaryPath_ + TRunFile::kTemporarySuffix,
+                 scenario_->SummaryText(GetLocaleSeparators().List));
+}
+
 bool TCaseCalculator::InitialiseRun() {
     Ref<IProjectCase> aCase = GetActiveCase();
     MIVO_ASSERT_MSG(aCase != nullptr, "No case", kUnit);
@@ -257,7 +293,9 @@ bool TCaseCalculator::InitialiseRun() {
                                 summaryPath_ + TRunFile::kTemporarySuffix);
         CreateFiles(project, aCase);
         WriteMetaData(project, aCase);
+        GetDomainManager()->SetScenario(scenario_);
         GetDomainManager()->LoadCaseObjects();
+        DescribeScenario();
         WriteRejectedWithoutRegion();
         PrepareEngine();
         Reset();

@@ -20,6 +20,7 @@ class IProjectCase;
 class TCompositeRegion;
 class TModelRunContext;
 class TPairPool;
+class TScenario;
 
 /// Failure of the case calculator; the message is the one shown to the user.
 class ECaseCalculator : public EMivoError {
@@ -77,6 +78,8 @@ class TCaseCalculator : public TAggregatedObservable,
     int GetThreadCount() const { return threadCount_; }
     /// Forces pairs to run one by one on the calling thread (the debug window does so while shown).
     void SetSerial(bool serial) { forceSerial_ = serial; }
+    /// The what-if scenario of the next runs (null: the applications as the usage database has them).
+    void SetScenario(std::shared_ptr<TScenario> scenario) { scenario_ = std::move(scenario); }
     /// Pairs handed to the threads at a time.
     void SetBatchSize(size_t pairs) { batchSize_ = pairs == 0 ? 1 : pairs; }
 
@@ -101,6 +104,8 @@ class TCaseCalculator : public TAggregatedObservable,
     bool EvaluateCase(const Ref<IProjectCase>& aCase);
     bool CheckCaseSettings(const Ref<IProjectCase>& aCase);
     bool CheckDatabases(const Ref<IProjectCase>& aCase);
+    bool CheckScenario();
+    void DescribeScenario();
     bool Refuse(const std::string& message);
     void CreateFiles(const Ref<IProject>& project, const Ref<IProjectCase>& aCase);
     void WriteMetaData(const Ref<IProject>& project, const Ref<IProjectCase>& aCase);
@@ -135,6 +140,7 @@ class TCaseCalculator : public TAggregatedObservable,
     std::string outputPath_, metaPath_, logPath_, issuesPath_;
     std::string summaryPath_;  // the case summary, written aside until the run finishes
     Ref<IProjectCase> runCase_;
+    std::shared_ptr<TScenario> scenario_;
     std::shared_ptr<const TModelRunContext> context_;
     std::unique_ptr<TPairPool> pool_;
     TRegionCounters counters_;

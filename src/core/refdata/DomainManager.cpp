@@ -1,5 +1,7 @@
 #include "core/refdata/DomainManager.h"
 
+#include "core/scenario/Scenario.h"
+
 #include <algorithm>
 #include <map>
 
@@ -163,7 +165,10 @@ void TDomainManager::LoadApplications() {
     MIVO_ASSERT_MSG(activeCase != nullptr, "No active case present.", kUnit);
     try {
         std::vector<Ref<ICompoundApplication>> loaded;
-        AppendAll(loaded, GetDataManager()->Load(TQueryCompoundApplications(activeCase->GetPeriod())));
+        if (scenario_)
+            scenario_->ResetCounts();
+        AppendAll(loaded, GetDataManager()->Load(
+                              TQueryCompoundApplications(activeCase->GetPeriod(), scenario_.get())));
         Start(static_cast<std::int32_t>(loaded.size()),
               Format("Initialisation: reading %s(s) ...", {"application"}));
 
@@ -196,10 +201,11 @@ void TDomainManager::LoadApplications() {
                         }
                 }
             }
-            if (auto found = caseCompounds.find(application->GetCompoundID()); found != caseCompounds.end()) {
+            if (auto found = caseCompounds.find(application->GetSelectedCompoundID());
+                found != caseCompounds.end()) {
                 compound = Supports<ICompound>(found->second);
-                if (!compound)
-                    compound = GetCompound(IdOf(found->second));
+                if (!compound || application->GetSelectedCompoundID() != application->GetCompoundID())
+                    compound = GetCompound(application->GetCompoundID());  // stand-in or scenario's compound
             }
             if (crop && compound) {
                 application->SetCrop(crop);

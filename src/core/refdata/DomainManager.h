@@ -22,6 +22,7 @@ namespace mivo {
 
 class IIntfIndexedCollection;
 class IRefDataCase;
+class TScenario;
 
 /// Failure of the domain manager; the message is the one shown to the user.
 class EDomainManager : public EMivoError {
@@ -88,6 +89,9 @@ class IDomainManager : public virtual IInterface {
     virtual std::string GetYearList(const std::string& separator) = 0;
     /// The progress state of the loads (observe it through the domain manager's IObservable).
     virtual Ref<IState> GetState() = 0;
+    /// The what-if scenario applied to the applications at their next load; null for none.
+    virtual void SetScenario(std::shared_ptr<TScenario> scenario) = 0;
+    virtual const std::shared_ptr<TScenario>& GetScenario() const = 0;
 };
 
 /// The domain manager: its loads report progress on its own state, which it notifies its observers of.
@@ -135,6 +139,8 @@ class TDomainManager final : public TAggregatedObservable,
     void CheckCase(const Ref<IRefDataCase>& aCase) override;
     std::string GetYearList(const std::string& separator) override;
     Ref<IState> GetState() override;
+    void SetScenario(std::shared_ptr<TScenario> scenario) override { scenario_ = std::move(scenario); }
+    const std::shared_ptr<TScenario>& GetScenario() const override { return scenario_; }
     /// A project case (the active case's reference-data view) reloads the reference group when its
     /// period or databases changed; other subjects are ignored.
     void Update(const Ref<IInterface>& subject) override;
@@ -164,6 +170,7 @@ class TDomainManager final : public TAggregatedObservable,
     std::string lastMivoDb_;
     std::string lastCompoundDb_;
     std::string lastUsageDb_;
+    std::shared_ptr<TScenario> scenario_;
 };
 
 /// The shared domain manager, created on first request.

@@ -7,6 +7,7 @@
 namespace mivo {
 
 class IPeriod;
+class TScenario;
 
 // Query objects tell the data manager facade what to load; the facade picks the data manager by the
 // query object's class. They are plain objects owned by the caller. The small family lives in one
@@ -103,10 +104,16 @@ MIVO_YEAR_BASED_QUERY(TQueryTerrestrialParameters);
 
 #undef MIVO_YEAR_BASED_QUERY
 
+/// The applications of a period; a scenario, when given, changes each row as it is read.
 class TQueryCompoundApplications : public TQueryPeriodBased {
   public:
-    using TQueryPeriodBased::TQueryPeriodBased;
+    explicit TQueryCompoundApplications(Ref<IPeriod> period = nullptr, TScenario* scenario = nullptr)
+        : TQueryPeriodBased(std::move(period)), scenario_(scenario) {}
     std::string ClassName() const override { return "TQueryCompoundApplications"; }
+    TScenario* GetScenario() const { return scenario_; }
+
+  private:
+    TScenario* scenario_;
 };
 
 /// The grid cells of one region: start year of the case period, region code, cell scale "10K".

@@ -9,6 +9,7 @@
 #include "core/refdata/DatabaseComponent.h"
 #include "core/refdata/RowReader.h"
 #include "core/refdata/entities/CompoundApplication.h"
+#include "core/scenario/Scenario.h"
 
 namespace mivo {
 
@@ -87,7 +88,14 @@ TCompoundApplicationRecord ReadApplication(const TRowReader& row, const TApplica
 
 Ref<IPersistentIntfCollection> TDataManagerCompoundApplications::Load(const TQueryObject& query) {
     const auto& periodQuery = dynamic_cast<const TQueryPeriodBased&>(query);
+    auto* applicationsQuery = dynamic_cast<const TQueryCompoundApplications*>(&query);
+    TScenario* scenario = applicationsQuery ? applicationsQuery->GetScenario() : nullptr;
     auto items = std::make_shared<TIntfList>();
+    // A scenario changes the row as it is read, so the application checks the values it computes with.
+    auto add = [&](TCompoundApplicationRecord record) {
+        if (!scenario || scenario->Apply(record))
+            items->Add(std::make_shared<TCompoundApplication>(record));
+    };
     Reading("application", [&] {
         const auto& period = periodQuery.GetPeriod();
         if (!period)
@@ -98,9 +106,7 @@ Ref<IPersistentIntfCollection> TDataManagerCompoundApplications::Load(const TQue
                                            {table, startYear, endYear}));
         const TRowReader reader(q->Fields(), "Applications", table);
         const TApplicationColumns columns(reader);
-        ForEachRecord(*q, "application", [&](TDbQuery&) {
-            items->Add(std::make_shared<TCompoundApplication>(ReadApplication(reader, columns)));
-        });
+        ForEachRecord(*q, "application", [&](TDbQuery&) { add(ReadApplication(reader, columns)); });
         q->Close();
 
         // Rows whose YEAR is NULL or a text (numbers sort before texts) fall outside every period's
@@ -113,7 +119,7 @@ Ref<IPersistentIntfCollection> TDataManagerCompoundApplications::Load(const TQue
         while (!odd->Eof()) {
             const auto year = oddReader.Judge(oddColumns.Year, false);
             if (!year.Ok || year.IsNull || (year.Whole >= startYear && year.Whole <= endYear))
-                items->Add(std::make_shared<TCompoundApplication>(ReadApplication(oddReader, oddColumns)));
+                add(ReadApplication(oddReader, oddColumns));
             odd->Next();
         }
         odd->Close();

@@ -130,6 +130,7 @@ TCompoundApplication::TCompoundApplication(const TCompoundApplicationRecord& r)
     regionId_ = r.RegionId;
     cropID_ = r.CropID;
     compoundID_ = r.CompoundID;
+    selectedCompoundID_ = r.SelectedCompoundID;
     methodOfApplication_ = CleanText(r.MethodOfApplication);
     formulation_ = CleanText(r.Formulation);
     applicationRate_kgai_ha_ = r.ApplicationRate_kgai_ha;

@@ -54,6 +54,9 @@ struct TCompoundApplicationRecord {
     double FieldMarginWidth_m = 0;
     double MitigationFactor = 0;
     bool FloweringWeedsInCrop = false;
+    /// The compound the case's selection is matched against when a scenario put another compound in
+    /// the row's place; empty otherwise (the row's own compound is then matched).
+    std::string SelectedCompoundID;
     /// Values the row did not give in a usable form, as (column, error entry) pairs: the entries
     /// reject the application ("APPLICATION_RATE_kgai_ha ('1,5' is not a number)") and the checks of
     /// those columns are skipped (their fields hold nothing meaningful).
@@ -65,6 +68,9 @@ class ICompoundApplication : public virtual IInterface {
   public:
     virtual std::string GetCropID() const = 0;
     virtual std::string GetCompoundID() const = 0;
+    /// The compound the case's selection is matched against: the usage database's, even when a
+    /// scenario replaced it.
+    virtual std::string GetSelectedCompoundID() const = 0;
     virtual std::string GetMethodOfApplication() const = 0;
     virtual double GetApplicationRate_kgai_ha() const = 0;
     /// The ID as an integer.
@@ -126,6 +132,9 @@ class TCompoundApplication final : public ICompoundApplication, public TRefDataO
 
     std::string GetCropID() const override { return cropID_; }
     std::string GetCompoundID() const override { return compoundID_; }
+    std::string GetSelectedCompoundID() const override {
+        return selectedCompoundID_.empty() ? compoundID_ : selectedCompoundID_;
+    }
     std::string GetMethodOfApplication() const override { return methodOfApplication_; }
     double GetApplicationRate_kgai_ha() const override { return applicationRate_kgai_ha_; }
     int GetApplicationID() const override;
@@ -195,6 +204,7 @@ class TCompoundApplication final : public ICompoundApplication, public TRefDataO
     Ref<ICrop> crop_;
     const TCrop* cropObj_ = nullptr;
     std::string compoundID_;
+    std::string selectedCompoundID_;
     Ref<ICompound> compound_;
     const TCompound* compoundObj_ = nullptr;
     std::string methodOfApplication_;

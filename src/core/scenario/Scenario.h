@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/Error.h"
+
+namespace mivo {
+
+struct TCompoundApplicationRecord;
+
+/// A scenario file that cannot be used; the message names the file, the section and what is wrong.
+class EScenario : public EMivoError {
+  public:
+    using EMivoError::EMivoError;
+};
+
+/// What one change of a scenario does to an application.
+enum class TScenarioAction {
+    SetBufferWidth,
+    AddBufferWidth,
+    SetFieldMarginWidth,
+    AddFieldMarginWidth,
+    MultiplyMitigationFactor,
+    ScaleApplicationRate,
+    ReplaceCompound,
+    DropCompound,
+    SetMethod
+};
+
+/// One named change of a scenario and the applications it is limited to (an empty list limits nothing).
+struct TScenarioChange {
+    std::string Name;
+    TScenarioAction Action = TScenarioAction::SetBufferWidth;
+    double Number = 0;  ///< the width, factor or scale of numeric actions
+    std::string Text;   ///< the compound ID or method of ReplaceCompound and SetMethod
+    std::vector<std::string> Compounds, Crops, Regions, Methods;
+
+    /// One line that says what the change does: "buffer: BUFFER_WIDTH_m set to 10; regions NL1, NL2".
+    std::string Describe() const;
+};
+
+/// A what-if scenario: named changes applied, in the file's order, to the applications as they are
+/// read from the usage database, so that a run computes the case as if the database said so. The
+/// databases themselves are never touched.
+class TScenario {
+  public:
+    /// Reads and checks a scenario file; raises EScenario for anything that would make the run
+    /// compute something other than what the file seems to say.
+    static std::shared_ptr<TScenario> Load(const std::string& fileName);
+
+    const std::string& Name() const { return name_; }
+    const std::string& FileName() const { return fileName_; }
+    const std::vector<TScenarioChange>& Changes() const { return changes_; }
+
+    /// Applies the changes to one application row; false when a change drops it. Rows whose value a
+    /// change would touch but that could not be read are left alone (they are rejected anyway).
+    bool Apply(TCompoundApplicationRecord& record);
+    /// Applications each change applied to since the last ResetCounts (same order as Changes()).
+    const std::vector<long long>& AppliedCounts() const { return applied_; }
+    void ResetCounts();
+
+    /// The metadata section written after the output's other sections.
+    std::vector<std::string> MetaDataLines() const;
+    /// The case summary's lines: quoted values, `separator` between them, CR LF line ends.
+    std::string SummaryText(char separator) const;
+
+  private:
+    std::string name_;
+    std::string fileName_;
+    std::vector<TScenarioChange> changes_;
+    std::vector<long long> applied_;
+};
+
+}  // namespace mivo
