@@ -84,7 +84,8 @@ TTableRules GridCells() {
         OrMissing(Ranged("OC_TOPSOIL_PCT", K::Real, true, 0, 100)),
         OrMissing(Ranged("OC_TOPM_SOIL_PCT", K::Real, true, 0, 100)),
         OrMissing(Ranged("SOIL_PH", K::Real, true, 0, 14)),
-        Col("HYDROSOILGROUP", K::Integer, true),
+        // Hydrological soil groups A to D, coded 1 to 4 (the curve number has no other column).
+        Ranged("HYDROSOILGROUP", K::Integer, true, 1, 4),
         Ranged("SOILTEXTURECLASS", K::Integer, true, 0, 8),
         Col("SLOPE_PCT", K::Real, true),
         Col("TEMP_ANN_C", K::Real, true),
