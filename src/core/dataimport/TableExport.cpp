@@ -71,7 +71,9 @@ void WriteXlsx(const TSourceTable& table, const std::vector<TTableColumn>& colum
     GDALDriverH driver = GDALGetDriverByName("XLSX");
     if (!driver)
         throw EMivoError("This program cannot write XLSX files (its GDAL has no XLSX driver).");
-    const std::string temporary = fileName + ".partial.xlsx";
+    // Written beside the file and renamed when complete. GDAL takes a path that names ".xlsx"
+    // twice for a file inside an archive, so the temporary name has it once.
+    const std::string temporary = std::filesystem::path(fileName).replace_extension(".partial.xlsx").string();
     std::error_code ec;
     std::filesystem::remove(temporary, ec);
     GDALDatasetH dataset = GDALCreate(driver, temporary.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
