@@ -91,7 +91,8 @@ TEST_F(BadRowTest, EachBrokenRuleGivesItsReportLineAndWritesNothing) {
         {"GRIDCELLS_10K", "OC_TOPSOIL_PCT", "101", "0 to 100", "101 is outside 0 to 100"},
         {"GRIDCELLS_10K", "PRECIP_JUL_mm", "-3", "at least 0", "-3 is outside at least 0"},
         {"COMPOUNDS", "COMPOUND_ID", "C12", "a whole number", "'C12' is not a whole number"},
-        {"APPLICATIONS", "APPLICATION_DATE", "2009-13-01", "a date (yyyy-mm-dd)", "'2009-13-01' is not a date"},
+        {"APPLICATIONS", "APPLICATION_DATE", "2009-13-01", "a date (yyyy-mm-dd)",
+         "'2009-13-01' is not a date"},
         {"APPLICATIONS", "YEAR", "", "a value is required", "no value"},
     };
     for (const auto& c : cases) {
@@ -114,7 +115,7 @@ TEST_F(BadRowTest, EachBrokenRuleGivesItsReportLineAndWritesNothing) {
         }
         const std::string database = std::string(c.Table) == "COMPOUNDS"      ? summary_->CompoundDatabase
                                      : std::string(c.Table) == "APPLICATIONS" ? summary_->UsageDatabase
-                                                                               : summary_->MivoDatabase;
+                                                                              : summary_->MivoDatabase;
         const std::string before = test::ReadFile(database);
         TImportOptions options;
         options.Folder = summary_->Folder;

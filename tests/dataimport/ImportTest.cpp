@@ -48,12 +48,15 @@ TEST_F(ImportTest, CsvSeparatorsQuotesAndLatin1AllReadTheSameRows) {
         const char* Name;
         std::string Text;
     } files[] = {
-        {"comma.csv", "APPLICATION_CROP_ID,APPLICATION_CROP_NAME,FOCUS_INTERCEPTION_CROP_ID,LAI\n"
-                      "1,\"Wheat, winter\",10,3.5\n2,Caf\xC3\xA9,11,\n"},
-        {"semicolon.csv", "application_crop_id;application_crop_name;focus_interception_crop_id;lai\r\n"
-                          "1;\"Wheat, winter\";10;3.5\r\n2;Caf\xC3\xA9;11;\r\n"},
-        {"tab.txt", "APPLICATION_CROP_ID\tAPPLICATION_CROP_NAME\tFOCUS_INTERCEPTION_CROP_ID\tLAI\n"
-                    "1\tWheat, winter\t10\t3.5\n2\tCaf\xE9\t11\t\n"},
+        {"comma.csv",
+         "APPLICATION_CROP_ID,APPLICATION_CROP_NAME,FOCUS_INTERCEPTION_CROP_ID,LAI\n"
+         "1,\"Wheat, winter\",10,3.5\n2,Caf\xC3\xA9,11,\n"},
+        {"semicolon.csv",
+         "application_crop_id;application_crop_name;focus_interception_crop_id;lai\r\n"
+         "1;\"Wheat, winter\";10;3.5\r\n2;Caf\xC3\xA9;11;\r\n"},
+        {"tab.txt",
+         "APPLICATION_CROP_ID\tAPPLICATION_CROP_NAME\tFOCUS_INTERCEPTION_CROP_ID\tLAI\n"
+         "1\tWheat, winter\t10\t3.5\n2\tCaf\xE9\t11\t\n"},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.Name);
@@ -72,8 +75,7 @@ TEST_F(ImportTest, CsvSeparatorsQuotesAndLatin1AllReadTheSameRows) {
 }
 
 TEST_F(ImportTest, DecimalCommaOnlyWhenAskedAndColumnsMappedByName) {
-    const std::string file =
-        dir.Write("crops.csv", "Id;Name;Focus;LAI\n7;Barley;10;\"2,5\"\n");
+    const std::string file = dir.Write("crops.csv", "Id;Name;Focus;LAI\n7;Barley;10;\"2,5\"\n");
     TImportOptions options;
     options.Folder = layout.Folder;
     options.Table = "CROPS";
@@ -101,8 +103,10 @@ std::string WriteWorkbook(const std::string& file, const char* driverName) {
     const struct {
         const char* Name;
         OGRFieldType Type;
-    } fields[] = {{"APPLICATION_CROP_ID", OFTInteger}, {"APPLICATION_CROP_NAME", OFTString},
-                  {"FOCUS_INTERCEPTION_CROP_ID", OFTInteger}, {"INTERCEPTION_MAX", OFTReal}};
+    } fields[] = {{"APPLICATION_CROP_ID", OFTInteger},
+                  {"APPLICATION_CROP_NAME", OFTString},
+                  {"FOCUS_INTERCEPTION_CROP_ID", OFTInteger},
+                  {"INTERCEPTION_MAX", OFTReal}};
     for (const auto& f : fields) {
         OGRFieldDefnH field = OGR_Fld_Create(f.Name, f.Type);
         OGR_L_CreateField(layer, field, TRUE);
@@ -132,16 +136,18 @@ TEST_F(ImportTest, XlsxOdsAndSqliteSourcesKeepTheirTypes) {
         options.Mode = TImportOptions::TMode::Replace;
         const TImportResult result = ImportTable(options);
         ASSERT_TRUE(result.Written) << result.Text();
-        EXPECT_EQ(Query(Crops(), "SELECT group_concat(APPLICATION_CROP_NAME || '/' || FOCUS_INTERCEPTION_CROP_ID || "
-                                 "'/' || INTERCEPTION_MAX, ';') FROM CROPS"),
+        EXPECT_EQ(Query(Crops(),
+                        "SELECT group_concat(APPLICATION_CROP_NAME || '/' || FOCUS_INTERCEPTION_CROP_ID || "
+                        "'/' || INTERCEPTION_MAX, ';') FROM CROPS"),
                   "Maize/21/0.1;Potatoes/22/0.2");
     }
     // Another installation's database: the table of the same name.
     const std::string other = dir.File("other.sqlite");
     {
         SqliteDatabase db(other, SqliteDatabase::OpenMode::Create);
-        db.Execute("CREATE TABLE CROPS (APPLICATION_CROP_ID INTEGER, APPLICATION_CROP_NAME TEXT, "
-                   "FOCUS_INTERCEPTION_CROP_ID INTEGER, LAI REAL); INSERT INTO CROPS VALUES (5, 'e', 50, 1.25);");
+        db.Execute(
+            "CREATE TABLE CROPS (APPLICATION_CROP_ID INTEGER, APPLICATION_CROP_NAME TEXT, "
+            "FOCUS_INTERCEPTION_CROP_ID INTEGER, LAI REAL); INSERT INTO CROPS VALUES (5, 'e', 50, 1.25);");
     }
     const TImportResult result = Import(layout.Folder, "CROPS", other, TImportOptions::TMode::Replace);
     ASSERT_TRUE(result.Written) << result.Text();
@@ -164,28 +170,32 @@ TEST_F(ImportTest, ExportedTablesImportBackUnchangedThroughCsvAndXlsx) {
             const std::string dump = std::string("SELECT group_concat(quote(t.") +
                                      (std::string(table) == "CROPS" ? "LAI" : "DEGT50_soil_d") +
                                      ") || quote(t.rowid), ',') FROM " + table + " t";
-            EXPECT_EQ(Query(table == std::string("CROPS") ? layout.MivoDatabase : layout.CompoundDatabase, dump),
-                      Query(table == std::string("CROPS") ? demo.MivoDatabase : demo.CompoundDatabase, dump));
+            EXPECT_EQ(
+                Query(table == std::string("CROPS") ? layout.MivoDatabase : layout.CompoundDatabase, dump),
+                Query(table == std::string("CROPS") ? demo.MivoDatabase : demo.CompoundDatabase, dump));
         }
     }
 }
 
 TEST_F(ImportTest, NonEmptyTableNeedsReplaceOrAppendAndAppendKeepsKeysUnique) {
-    const std::string first = dir.Write("a.csv", "APPLICATION_CROP_ID,APPLICATION_CROP_NAME,FOCUS_INTERCEPTION_CROP_ID\n1,a,10\n2,b,10\n");
+    const std::string first = dir.Write(
+        "a.csv", "APPLICATION_CROP_ID,APPLICATION_CROP_NAME,FOCUS_INTERCEPTION_CROP_ID\n1,a,10\n2,b,10\n");
     ASSERT_TRUE(Import(layout.Folder, "CROPS", first).Written);
     EXPECT_THROW(Import(layout.Folder, "CROPS", first), EMivoError);
     const TImportResult again = Import(layout.Folder, "CROPS", first, TImportOptions::TMode::Append);
     EXPECT_FALSE(again.Written);
     ASSERT_EQ(again.Report.Errors(), 2);
     EXPECT_EQ(again.Report.Problems()[0].Message, "the key '1' is already in the table");
-    const std::string more = dir.Write("b.csv", "APPLICATION_CROP_ID,APPLICATION_CROP_NAME,FOCUS_INTERCEPTION_CROP_ID\n3,c,10\n");
+    const std::string more =
+        dir.Write("b.csv", "APPLICATION_CROP_ID,APPLICATION_CROP_NAME,FOCUS_INTERCEPTION_CROP_ID\n3,c,10\n");
     EXPECT_TRUE(Import(layout.Folder, "CROPS", more, TImportOptions::TMode::Append).Written);
     EXPECT_EQ(Query(Crops(), "SELECT COUNT(*) FROM CROPS"), "3");
 }
 
 TEST_F(ImportTest, SkipInvalidWritesTheValidRowsAndDryRunWritesNothing) {
-    const std::string file =
-        dir.Write("c.csv", "APPLICATION_CROP_ID,APPLICATION_CROP_NAME,FOCUS_INTERCEPTION_CROP_ID\n1,a,10\nx,b,10\n3,c,\n4,d,10\n");
+    const std::string file = dir.Write("c.csv",
+                                       "APPLICATION_CROP_ID,APPLICATION_CROP_NAME,FOCUS_INTERCEPTION_CROP_"
+                                       "ID\n1,a,10\nx,b,10\n3,c,\n4,d,10\n");
     TImportOptions options;
     options.Folder = layout.Folder;
     options.Table = "CROPS";
@@ -224,13 +234,16 @@ TEST_F(ImportTest, FileWithoutARequiredColumnOrWithAnUnknownMapWritesNothing) {
 TEST_F(ImportTest, AFailureWhileWritingLeavesTheDatabaseByteIdentical) {
     {
         SqliteDatabase db(Crops(), SqliteDatabase::OpenMode::ReadWrite);
-        db.Execute("INSERT INTO CROPS (APPLICATION_CROP_ID, APPLICATION_CROP_NAME, FOCUS_INTERCEPTION_CROP_ID) VALUES (99, 'z', 1);"
-                   "CREATE TRIGGER fail_half_way BEFORE INSERT ON CROPS WHEN NEW.APPLICATION_CROP_ID = 3 "
-                   "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END;");
+        db.Execute(
+            "INSERT INTO CROPS (APPLICATION_CROP_ID, APPLICATION_CROP_NAME, FOCUS_INTERCEPTION_CROP_ID) "
+            "VALUES (99, 'z', 1);"
+            "CREATE TRIGGER fail_half_way BEFORE INSERT ON CROPS WHEN NEW.APPLICATION_CROP_ID = 3 "
+            "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END;");
     }
     const std::string before = test::ReadFile(Crops());
-    const std::string file =
-        dir.Write("e.csv", "APPLICATION_CROP_ID,APPLICATION_CROP_NAME,FOCUS_INTERCEPTION_CROP_ID\n1,a,10\n2,b,10\n3,c,10\n4,d,10\n");
+    const std::string file = dir.Write("e.csv",
+                                       "APPLICATION_CROP_ID,APPLICATION_CROP_NAME,FOCUS_INTERCEPTION_CROP_"
+                                       "ID\n1,a,10\n2,b,10\n3,c,10\n4,d,10\n");
     EXPECT_THROW(Import(layout.Folder, "CROPS", file, TImportOptions::TMode::Replace), EMivoError);
     EXPECT_EQ(test::ReadFile(Crops()), before);
 }
