@@ -90,6 +90,8 @@ TEST_F(BadRowTest, EachBrokenRuleGivesItsReportLineAndWritesNothing) {
         {"GRIDCELLS_10K", "SOIL_PH", "14.5", "0 to 14", "14.5 is outside 0 to 14"},
         {"GRIDCELLS_10K", "OC_TOPSOIL_PCT", "101", "0 to 100", "101 is outside 0 to 100"},
         {"GRIDCELLS_10K", "PRECIP_JUL_mm", "-3", "at least 0", "-3 is outside at least 0"},
+        {"TER_BIRDS_ASS", "SEEDS", "120", "0 to 100", "120 is outside 0 to 100"},
+        {"TER_PARAMETERS", "Perc_Dry_Soil", "-1", "0 to 100", "-1 is outside 0 to 100"},
         {"COMPOUNDS", "COMPOUND_ID", "C12", "a whole number", "'C12' is not a whole number"},
         {"APPLICATIONS", "APPLICATION_DATE", "2009-13-01", "a date (yyyy-mm-dd)",
          "'2009-13-01' is not a date"},

@@ -189,8 +189,9 @@ TTableRules TerrestrialParameters() {
     };
     for (const char* name :
          {"Treated_Crop_Scenario", "Number_of_Species", "Species_Nr", "Spec_Group_DEE", "Spec_Group_AE",
-          "Food_Items_Nr", "Perc_Dry_Soil", "Food_Item_ID1", "Food_Item_ID2", "Food_Item_ID3"})
+          "Food_Items_Nr", "Food_Item_ID1", "Food_Item_ID2", "Food_Item_ID3"})
         columns.push_back(Col(name, K::Integer));
+    columns.push_back(Ranged("Perc_Dry_Soil", K::Integer, false, 0, 100));
     for (const char* name : {"Species_BW_g", "Log_a", "b", "FoodEnergy1", "FoodMoistureContent1",
                              "FoodEnergy2", "FoodMoistureContent2", "FoodEnergy3", "FoodMoistureContent3"})
         columns.push_back(Col(name, K::Real));
@@ -199,8 +200,9 @@ TTableRules TerrestrialParameters() {
 
 TTableRules Assimilation(std::string_view dataType, std::initializer_list<const char*> values) {
     std::vector<TColumnRule> columns = {Col("ID", K::Integer, true), Col("NAME", K::Text)};
+    // Assimilation efficiencies in percent.
     for (const char* name : values)
-        columns.push_back(Col(name, K::Integer));
+        columns.push_back(Ranged(name, K::Integer, false, 0, 100));
     return {dataType, "MIVO", {"ID"}, std::move(columns)};
 }
 
