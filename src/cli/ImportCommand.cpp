@@ -18,16 +18,19 @@ struct TImportArguments {
     std::vector<std::string> Maps;
     bool Replace = false;
     bool Append = false;
+    bool Update = false;
     std::string Report;
     int PerGroup = 10;
 };
 
 void RunImport(TImportArguments& args) {
-    if (args.Replace && args.Append)
-        throw mivo::EMivoError("Choose either --replace or --append.");
-    args.Options.Mode = args.Replace  ? mivo::TImportOptions::TMode::Replace
-                        : args.Append ? mivo::TImportOptions::TMode::Append
-                                      : mivo::TImportOptions::TMode::Auto;
+    if (int(args.Replace) + int(args.Append) + int(args.Update) > 1)
+        throw mivo::EMivoError("Choose one of --replace, --append and --update.");
+    using TMode = mivo::TImportOptions::TMode;
+    args.Options.Mode = args.Replace  ? TMode::Replace
+                        : args.Append ? TMode::Append
+                        : args.Update ? TMode::Update
+                                      : TMode::Auto;
     for (const std::string& map : args.Maps) {
         const auto equals = map.find('=');
         if (equals == std::string::npos || equals == 0 || equals + 1 == map.size())
@@ -60,6 +63,9 @@ MIVO_REGISTER_COMMAND(import, [](CLI::App& app) {
     command->add_flag("--decimal-comma", args->Options.Validation.DecimalComma, "Numbers are written as 1,5");
     command->add_flag("--replace", args->Replace, "Replace the rows the table holds");
     command->add_flag("--append", args->Append, "Add to the rows the table holds");
+    command->add_flag("--update", args->Update,
+                      "Change the file's columns of the rows it names by their key (for instance grid "
+                      "cells' attributes by ID_10K)");
     command->add_flag("--dry-run", args->Options.DryRun, "Check the file and write nothing");
     command->add_flag("--skip-invalid", args->Options.SkipInvalid,
                       "Write the valid rows and leave the others out (they are in the report)");

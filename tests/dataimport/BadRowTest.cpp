@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 
+#include "common/sqlite/SqliteDatabase.h"
 #include "core/dataimport/TableExport.h"
 #include "core/dataimport/TableImport.h"
 #include "demo/DemoInstallation.h"
@@ -171,6 +172,41 @@ TEST_F(BadRowTest, RowsTheRunLeavesOutAreWarningsAndStillWritten) {
         EXPECT_EQ(result.Report.Problems()[0].Rule, c.Rule);
         EXPECT_EQ(result.Report.Problems()[0].Line, 2);
     }
+}
+
+TEST_F(BadRowTest, UpdateChangesTheNamedColumnsOfTheRowsItFindsByKey) {
+    test::TempDir copy;
+    std::filesystem::copy(summary_->Folder, copy.File("demo"), std::filesystem::copy_options::recursive);
+    const std::string grid = copy.File("demo/databases/MIVO_demo.sqlite");
+    auto query = [&grid](const std::string& sql) {
+        SqliteDatabase db(grid, SqliteDatabase::OpenMode::ReadOnly);
+        return db.QueryText(sql).value_or("NULL");
+    };
+    const std::string first = query("SELECT ID_10K FROM GRIDCELLS_10K ORDER BY rowid LIMIT 1");
+    const std::string second = query("SELECT ID_10K FROM GRIDCELLS_10K ORDER BY rowid LIMIT 1 OFFSET 1");
+    const std::string cells = query("SELECT COUNT(*) FROM GRIDCELLS_10K");
+    const std::string untouched = query("SELECT group_concat(SLOPE_PCT) FROM GRIDCELLS_10K");
+    TImportOptions options;
+    options.Folder = copy.File("demo");
+    options.Table = "GRIDCELLS_10K";
+    options.Mode = TImportOptions::TMode::Update;
+
+    const std::string before = test::ReadFile(grid);
+    options.File = copy.Write("bad.csv", "id_10k;soil_ph\n" + first + ";5.5\nnowhere;6\n" + first + ";6\n");
+    const TImportResult refused = ImportTable(options);
+    EXPECT_FALSE(refused.Written);
+    ASSERT_EQ(refused.Report.Errors(), 2) << refused.Text();
+    EXPECT_EQ(refused.Report.Problems()[0].Message, "the key 'nowhere' is not in the table");
+    EXPECT_EQ(refused.Report.Problems()[1].Message, "the key '" + first + "' is already on line 2");
+    EXPECT_EQ(test::ReadFile(grid), before);
+
+    options.File = copy.Write("ph.csv", "id_10k;soil_ph\n" + first + ";5.5\n" + second + ";-9999\n");
+    const TImportResult result = ImportTable(options);
+    ASSERT_TRUE(result.Written) << result.Text();
+    EXPECT_EQ(query("SELECT SOIL_PH FROM GRIDCELLS_10K WHERE ID_10K = '" + first + "'"), "5.5");
+    EXPECT_EQ(query("SELECT SOIL_PH FROM GRIDCELLS_10K WHERE ID_10K = '" + second + "'"), "-9999.0");
+    EXPECT_EQ(query("SELECT COUNT(*) FROM GRIDCELLS_10K"), cells);
+    EXPECT_EQ(query("SELECT group_concat(SLOPE_PCT) FROM GRIDCELLS_10K"), untouched);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "common/Error.h"
 #include "common/Format.h"
+#include "common/TextUtils.h"
 #include "common/sqlite/SqliteDatabase.h"
 #include "core/dataimport/InstallationDatabases.h"
 #include "core/dataimport/SourceTable.h"
@@ -31,6 +32,37 @@ void Bind(SqliteStatement& statement, int index, const TRawValue& value) {
 
 std::string Quoted(const std::string& name) {
     return "\"" + name + "\"";
+}
+
+void UpdateRows(SqliteDatabase& db, const TReferenceTable& table, const TValidatedTable& rows) {
+    SqliteTransaction transaction(db);
+    std::string set, where;
+    std::vector<std::size_t> keyAt, valueAt;
+    for (std::size_t i = 0; i < rows.Columns.size(); ++i) {
+        bool isKey = false;
+        for (std::string_view key : table.Rules().KeyColumns)
+            isKey = isKey || SameText(key, rows.Columns[i]);
+        if (isKey) {
+            where += (where.empty() ? "" : " AND ") + Quoted(rows.Columns[i]) + " = ?";
+            keyAt.push_back(i);
+        } else {
+            set += (set.empty() ? "" : ", ") + Quoted(rows.Columns[i]) + " = ?";
+            valueAt.push_back(i);
+        }
+    }
+    if (set.empty())
+        return;
+    auto update = db.Prepare("UPDATE " + Quoted(std::string(table.Name)) + " SET " + set + " WHERE " + where);
+    for (const auto& row : rows.Rows) {
+        int index = 0;
+        for (std::size_t at : valueAt)
+            Bind(update, ++index, row[at]);
+        for (std::size_t at : keyAt)
+            Bind(update, ++index, row[at]);
+        update.Execute();
+        update.Reset();
+    }
+    transaction.Commit();
 }
 
 void WriteRows(SqliteDatabase& db, const std::string& table, const TValidatedTable& rows, bool replace) {
@@ -94,8 +126,13 @@ TImportResult ImportTable(const TImportOptions& options) {
             Format("The table %s already holds %d rows; choose --replace to replace them or "
                    "--append to add to them.",
                    {result.Table, static_cast<int>(existing)}));
-    TTableValidator validator(*table, std::move(columns), databases, options.Validation);
-    if (options.Mode == TMode::Append)
+    TValidationOptions validation = options.Validation;
+    validation.UpdateExisting = options.Mode == TMode::Update;
+    if (validation.UpdateExisting && !table->UniqueKey)
+        throw EMivoError(
+            Format("The rows of %s cannot be updated: its key does not name one row.", {result.Table}));
+    TTableValidator validator(*table, std::move(columns), databases, validation);
+    if (options.Mode == TMode::Append || options.Mode == TMode::Update)
         validator.KeepExistingKeys(db);
     const TValidatedTable rows = validator.Validate(source, result.Report);
     result.RowsRead = rows.RowsRead;
@@ -109,7 +146,10 @@ TImportResult ImportTable(const TImportOptions& options) {
             result.RowsWritten = static_cast<int>(rows.Rows.size());
         return result;
     }
-    WriteRows(db, result.Table, rows, options.Mode == TMode::Replace);
+    if (options.Mode == TMode::Update)
+        UpdateRows(db, *table, rows);
+    else
+        WriteRows(db, result.Table, rows, options.Mode == TMode::Replace);
     result.RowsWritten = static_cast<int>(rows.Rows.size());
     result.Written = true;
     return result;

@@ -14,8 +14,9 @@ struct TImportOptions {
     std::string File;
     std::string Sheet;  ///< sheet of a workbook or table of a database; empty for the first / same name
     TValidationOptions Validation;
-    enum class TMode { Auto, Replace, Append };
-    /// Auto fills an empty table and refuses one that holds rows.
+    enum class TMode { Auto, Replace, Append, Update };
+    /// Auto fills an empty table and refuses one that holds rows; Update changes the columns the file
+    /// has of the rows it names by their key (a grid cell's attributes by its cell code).
     TMode Mode = TMode::Auto;
     bool DryRun = false;
     /// The file passed: its rows were written (or, in a dry run, would be).

@@ -162,8 +162,11 @@ TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidatio
                 from = mapped;
         const int index = findSource(from);
         const TColumnRule rule = ColumnRule(table_, column);
+        bool isKey = false;
+        for (std::string_view key : table_.Rules().KeyColumns)
+            isKey = isKey || SameText(key, column.Name);
         if (index < 0) {
-            if (rule.Required) {
+            if (options_.UpdateExisting ? isKey : rule.Required) {
                 fileProblem(column.Name, "a required column",
                             Format("the file has no column %s, which %s requires",
                                    {column.Name, std::string(table_.Name)}),
@@ -227,7 +230,19 @@ TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidatio
         bool keyOk = keyComplete && table_.UniqueKey;
         for (int position : keyPositions_)
             keyOk = keyOk && valueOk[static_cast<std::size_t>(position)];
-        if (keyOk) {
+        if (keyOk && options_.UpdateExisting) {
+            const std::string key = KeyText(stored);
+            const TBinding& first = bindings_[static_cast<std::size_t>(keyPositions_.front())];
+            const auto it = keys_.find(key);
+            if (it == keys_.end())
+                problem(first, TRawValue::OfText(key), "a key of the table",
+                        Format("the key '%s' is not in the table", {key}), false);
+            else if (it->second > 0)
+                problem(first, TRawValue::OfText(key), "a unique key",
+                        Format("the key '%s' is already on line %d", {key, it->second}), false);
+            else
+                it->second = row.Line;
+        } else if (keyOk) {
             const std::string key = KeyText(stored);
             const auto [it, fresh] = keys_.emplace(key, row.Line);
             if (!fresh) {

@@ -20,6 +20,9 @@ struct TValidationOptions {
     std::vector<std::pair<std::string, std::string>> ColumnMap;
     /// "1,5" reads as 1.5 in number columns.
     bool DecimalComma = false;
+    /// The rows change columns of rows the table holds, found by their key (KeepExistingKeys first):
+    /// only the key columns are required, and a key the table lacks is an error.
+    bool UpdateExisting = false;
 };
 
 /// The rows of a source table judged for one reference table, with the values as they are stored.
