@@ -20,7 +20,7 @@
 #include "demo/DemoReferenceDatabase.h"
 #include "demo/DemoShapeFiles.h"
 #include "demo/DemoUsageDatabase.h"
-#include "demo/EmbeddedFiles.h"
+#include "demo/InstallationLayout.h"
 #include "studio/core/ResultDatabase.h"
 
 namespace mivo::demo {
@@ -36,28 +36,13 @@ TDemoRandom Stream(std::uint64_t seed, std::uint64_t part) {
     return r;
 }
 
-void PrepareFolder(const std::string& folder, bool force) {
-    std::error_code ec;
-    if (fs::exists(folder, ec)) {
-        if (!fs::is_directory(folder, ec))
-            throw EDemoError(Format("\"%s\" is a file, not a folder.", {folder}));
-        if (!force && !fs::is_empty(folder, ec))
-            throw EDemoError(
-                Format("The folder \"%s\" is not empty. Use --force to write the demo installation "
-                       "into it anyway; files of the same names are replaced.",
-                       {folder}));
-    }
-    for (const char* sub : {"", "projects and cases", "output", "databases", "logs", "maps", "xml",
-                            "mivostudio", "scenarios"}) {
-        fs::create_directories(fs::path(folder) / sub, ec);
-        if (ec)
-            throw EDemoError(Format("Unable to create the folder \"%s\": %s",
-                                    {(fs::path(folder) / sub).string(), ec.message()}));
-    }
-}
-
 // An example what-if scenario for `mivo run --scenario` and the case editor.
 void WriteScenarios(const std::string& folder) {
+    std::error_code ec;
+    fs::create_directories(fs::path(folder) / "scenarios", ec);
+    if (ec)
+        throw EDemoError(
+            Format("Unable to create the folder \"%s\": %s", {folder + "scenarios", ec.message()}));
     WriteFileAtomic(folder + "scenarios/buffer 10 m.ini",
                     "; Buffer strips of 10 m along the water courses of every field.\r\n"
                     "[Scenario]\r\n"
@@ -71,32 +56,6 @@ void WriteScenarios(const std::string& folder) {
 /// Name of a crop or compound as the program shows it: "%s [%d]" with separators blanked.
 std::string ItemName(const std::string& name, int id) {
     return CleanText(Format("%s [%d]", {Trim(name), id}));
-}
-
-// Every path inside the installation is written relative to the file that names it, so the folder
-// keeps working after it is copied or moved. The configuration's own paths are read against the
-// program folder, which for this installation is its own folder.
-void WriteConfiguration(const TDemoSummary& s, const std::string& workpackages) {
-    WriteFileAtomic(s.ConfigurationFile, kShippedConfiguration);
-    IniFile ini(s.ConfigurationFile);
-    auto portable = [&s](const std::string& path) {
-        return PortablePath(path, s.ConfigurationFile, s.Folder);
-    };
-    ini.Set("Setup", "MivoDataFolder", portable(s.Folder));
-    ini.Set("Setup", "MivoStudioExeFolder", ProgramFolder());
-    ini.Set("Setup", "MivoStudioDataFolder", portable(s.Folder + "mivostudio/"));
-    ini.Set("XMLWorkpackages", "FileName", portable(workpackages));
-    ini.Set("XMLGeoDatasets", "FileName", portable(s.GeoDatasetsFile));
-    ini.Set("XMLLegends", "FileName", portable(s.LegendsFile));
-    ini.Set("MVRLogFileName", "FileName", portable(s.Folder + "logs/mvr_log.txt"));
-    ini.Set("GeoCellFields", "Field_X", "X");
-    ini.Set("GeoCellFields", "Field_Y", "Y");
-    ini.Set("GeoCellFields", "Field_XYKey", "CELLCODE");
-    ini.Set("GeoCellFields", "Field_WLV", "WLV");
-    ini.Set("GeoCellFields", "Field_NLV", "NLV");
-    ini.Set("GeoRegionFields", "Field_Code", "NUTS");
-    ini.Set("GeoRegionFields", "Field_Name", "NAME");
-    ini.Save();
 }
 
 }  // namespace
@@ -121,19 +80,19 @@ std::string TDemoSummary::Text() const {
 TDemoSummary CreateDemoInstallation(const TDemoOptions& options) {
     if (Trim(options.Folder).empty())
         throw EDemoError("No folder given for the demo installation.");
+    TInstallationLayout layout = TInstallationLayout::In(options.Folder, "_demo");
+    layout.PrepareFolders(options.Force, "demo installation");
     TDemoSummary s;
-    s.Folder = IncludeTrailingPathDelimiter(ExpandFileName(options.Folder));
-    PrepareFolder(s.Folder, options.Force);
-
+    s.Folder = layout.Folder;
     const std::string& dir = s.Folder;
-    s.ConfigurationFile = dir + "Mivo2010.ini";
-    s.SessionFile = dir + "MivoSession.ini";
+    s.ConfigurationFile = layout.ConfigurationFile;
+    s.SessionFile = layout.SessionFile;
     s.ProjectFile = dir + "projects and cases/Demo project.xml";
-    s.MivoDatabase = dir + "databases/MIVO_demo.sqlite";
-    s.CompoundDatabase = dir + "databases/COMPOUND_demo.sqlite";
-    s.UsageDatabase = dir + "databases/USAGE_demo.sqlite";
-    s.GeoDatasetsFile = dir + "xml/GeoDatasets.xml";
-    s.LegendsFile = dir + "xml/Legends.xml";
+    s.MivoDatabase = layout.MivoDatabase;
+    s.CompoundDatabase = layout.CompoundDatabase;
+    s.UsageDatabase = layout.UsageDatabase;
+    s.GeoDatasetsFile = layout.GeoDatasetsFile;
+    s.LegendsFile = layout.LegendsFile;
     s.CountriesShapeFile = dir + "maps/" + TDemoShapeFiles::kCountriesFile;
     s.RegionsShapeFile = dir + "maps/" + TDemoShapeFiles::kRegionsFile;
     s.GridShapeFile = dir + "maps/" + TDemoShapeFiles::kGridFile;
@@ -162,14 +121,10 @@ TDemoSummary CreateDemoInstallation(const TDemoOptions& options) {
     s.RejectedApplications = usage.Rejected;
 
     TDemoShapeFiles::Write(dir + "maps", geography);
-    // Map locations are read against the program folder, which for this installation is its folder.
-    TDemoCatalogueFiles::WriteGeoDatasets(s.GeoDatasetsFile, "maps/");
-    TDemoCatalogueFiles::WriteLegends(s.LegendsFile);
+    layout.WriteCatalogues();
     WriteScenarios(dir);
-    s.WorkpackagesFile = dir + "xml/Workpackages.xml";
-    s.SchemeShipped = TDemoCatalogueFiles::WriteWorkpackageScheme(s.WorkpackagesFile);
-    if (!s.SchemeShipped)
-        s.WorkpackagesFile = ProgramFolder() + "data/xml/Workpackages.xml";
+    s.WorkpackagesFile = layout.WorkpackagesFile;
+    s.SchemeShipped = layout.SchemeShipped;
 
     // The demo project: a whole country for the later year, and one region over both years.
     std::vector<TDemoSelection> crops, compounds, outputs = TDemoCatalogueFiles::OutputParameters();
@@ -223,14 +178,11 @@ TDemoSummary CreateDemoInstallation(const TDemoOptions& options) {
         names.push_back({"NUTS0", c.Code, c.Name});
     for (const TDemoRegion& r : geography.Regions())
         names.push_back({"NUTS1", r.Code, r.Name});
-    s.ResultDatabase = dir + "mivostudio/mivostudio.sqlite";
+    s.ResultDatabase = layout.ResultDatabase;
     studio::CreateResultDatabase(s.ResultDatabase, names);
 
-    WriteConfiguration(s, s.WorkpackagesFile);
-    IniFile session(s.SessionFile);
-    session.Set("LastSession", "ProjectFileName", PortablePath(s.ProjectFile, s.SessionFile, s.Folder));
-    session.Set("LastSession", "OutputFileName", "");
-    session.Save();
+    layout.WriteConfiguration();
+    layout.WriteSession(s.ProjectFile);
     return s;
 }
 

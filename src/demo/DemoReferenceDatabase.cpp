@@ -301,6 +301,9 @@ void WriteCrops(SqliteDatabase& db, TDemoReferenceCounts& counts) {
                     Int(row.MaturationDay), Int(row.HarvestDay)});
         ++counts.CalendarRows;
     }
+}
+
+void WriteApplicationMethods(SqliteDatabase& db) {
     TDemoTableWriter methods(db, "APPLICATION_METHODS", {"METHOD_OF_APPLICATION", "DESCRIPTION"});
     for (const auto& m : kMethods)
         methods.Insert({Text(m.Code), Text(m.Description)});
@@ -498,6 +501,9 @@ void WriteSpecies(SqliteDatabase& db, TDemoReferenceCounts& counts) {
             }
         }
     }
+}
+
+void WriteAssimilationTables(SqliteDatabase& db) {
     // Assimilation efficiencies (%) per bird group (animal prey, fruits, herbage, seeds) and mammal group.
     static const struct {
         const char* Name;
@@ -655,15 +661,38 @@ std::unique_ptr<TDemoCropAreas> TDemoReferenceDatabase::Write(const std::string&
     }
     auto areas = std::make_unique<TDemoCropAreas>(geography, mapCodes, random);
     SqliteTransaction transaction(*db);
+    // The order of the tables is kept as it always was, so the file stays the same byte for byte.
     WriteParameters(*db, counts);
     WriteCrops(*db, counts);
+    WriteApplicationMethods(*db);
     WriteGridCells(*db, geography, columns, *areas, counts);
     WriteSpecies(*db, counts);
+    WriteAssimilationTables(*db);
     WriteVariableDetails(*db, counts);
     WritePoem(*db, counts);
     transaction.Commit();
     db->Execute("VACUUM");
     return areas;
+}
+
+void TDemoReferenceDatabase::WriteEmpty(const std::string& fileName, TDemoReferenceCounts& counts) {
+    auto db = CreateDemoDatabase(fileName, kSchema_mivo_reference);
+    SqliteTransaction transaction(*db);
+    WriteParameters(*db, counts);
+    WriteApplicationMethods(*db);
+    WriteAssimilationTables(*db);
+    WriteVariableDetails(*db, counts);
+    WritePoem(*db, counts);
+    transaction.Commit();
+    db->Execute("VACUUM");
+}
+
+void CreateEmptyCompoundDatabase(const std::string& fileName) {
+    CreateDemoDatabase(fileName, kSchema_compound);
+}
+
+void CreateEmptyUsageDatabase(const std::string& fileName) {
+    CreateDemoDatabase(fileName, kSchema_usage);
 }
 
 }  // namespace mivo::demo

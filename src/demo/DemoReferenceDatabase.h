@@ -27,6 +27,15 @@ class TDemoReferenceDatabase {
     /// Creates the file and returns the crop areas it wrote (the usage data share treated areas by them).
     static std::unique_ptr<TDemoCropAreas> Write(const std::string& fileName, const TDemoGeography& geography,
                                                  TDemoRandom& random, TDemoReferenceCounts& counts);
+    /// Creates the file with the tables the program ships (model parameters with their defaults,
+    /// application methods, assimilation efficiencies, variable details, the operator exposure
+    /// table) and every other table empty.
+    static void WriteEmpty(const std::string& fileName, TDemoReferenceCounts& counts);
 };
+
+/// Creates a compound database with its schema and no rows.
+void CreateEmptyCompoundDatabase(const std::string& fileName);
+/// Creates a usage database with its schema and no rows.
+void CreateEmptyUsageDatabase(const std::string& fileName);
 
 }  // namespace mivo::demo

@@ -84,7 +84,8 @@ TTableRules GridCells() {
         OrMissing(Ranged("OC_TOPSOIL_PCT", K::Real, true, 0, 100)),
         OrMissing(Ranged("OC_TOPM_SOIL_PCT", K::Real, true, 0, 100)),
         OrMissing(Ranged("SOIL_PH", K::Real, true, 0, 14)),
-        Col("HYDROSOILGROUP", K::Integer, true),
+        // Hydrological soil groups A to D, coded 1 to 4 (the curve number has no other column).
+        Ranged("HYDROSOILGROUP", K::Integer, true, 1, 4),
         Ranged("SOILTEXTURECLASS", K::Integer, true, 0, 8),
         Col("SLOPE_PCT", K::Real, true),
         Col("TEMP_ANN_C", K::Real, true),
@@ -188,8 +189,9 @@ TTableRules TerrestrialParameters() {
     };
     for (const char* name :
          {"Treated_Crop_Scenario", "Number_of_Species", "Species_Nr", "Spec_Group_DEE", "Spec_Group_AE",
-          "Food_Items_Nr", "Perc_Dry_Soil", "Food_Item_ID1", "Food_Item_ID2", "Food_Item_ID3"})
+          "Food_Items_Nr", "Food_Item_ID1", "Food_Item_ID2", "Food_Item_ID3"})
         columns.push_back(Col(name, K::Integer));
+    columns.push_back(Ranged("Perc_Dry_Soil", K::Integer, false, 0, 100));
     for (const char* name : {"Species_BW_g", "Log_a", "b", "FoodEnergy1", "FoodMoistureContent1",
                              "FoodEnergy2", "FoodMoistureContent2", "FoodEnergy3", "FoodMoistureContent3"})
         columns.push_back(Col(name, K::Real));
@@ -198,8 +200,9 @@ TTableRules TerrestrialParameters() {
 
 TTableRules Assimilation(std::string_view dataType, std::initializer_list<const char*> values) {
     std::vector<TColumnRule> columns = {Col("ID", K::Integer, true), Col("NAME", K::Text)};
+    // Assimilation efficiencies in percent.
     for (const char* name : values)
-        columns.push_back(Col(name, K::Integer));
+        columns.push_back(Ranged(name, K::Integer, false, 0, 100));
     return {dataType, "MIVO", {"ID"}, std::move(columns)};
 }
 

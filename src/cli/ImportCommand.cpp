@@ -1,0 +1,74 @@
+// `mivo import table DIR TABLE FILE`: a user's table from CSV, XLSX, ODS or SQLite into a reference
+// table of an installation, judged row by row before anything is written.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+
+#include "cli/CommandRegistry.h"
+#include "common/Error.h"
+#include "common/Format.h"
+#include "core/dataimport/ReferenceTable.h"
+#include "core/dataimport/TableImport.h"
+
+namespace {
+
+struct TImportArguments {
+    mivo::TImportOptions Options;
+    std::vector<std::string> Maps;
+    bool Replace = false;
+    bool Append = false;
+    bool Update = false;
+    std::string Report;
+    int PerGroup = 10;
+};
+
+void RunImport(TImportArguments& args) {
+    if (int(args.Replace) + int(args.Append) + int(args.Update) > 1)
+        throw mivo::EMivoError("Choose one of --replace, --append and --update.");
+    using TMode = mivo::TImportOptions::TMode;
+    args.Options.Mode = args.Replace  ? TMode::Replace
+                        : args.Append ? TMode::Append
+                        : args.Update ? TMode::Update
+                                      : TMode::Auto;
+    for (const std::string& map : args.Maps) {
+        const auto equals = map.find('=');
+        if (equals == std::string::npos || equals == 0 || equals + 1 == map.size())
+            throw mivo::EMivoError(mivo::Format("--map \"%s\": write COLUMN=SOURCE.", {map}));
+        args.Options.Validation.ColumnMap.emplace_back(map.substr(0, equals), map.substr(equals + 1));
+    }
+    const mivo::TImportResult result = mivo::ImportTable(args.Options);
+    std::cout << result.Text();
+    if (!args.Report.empty())
+        result.Report.WriteCsv(args.Report);
+    mivo::cli::SetExitCode(result.Passed ? 0 : 1);
+}
+
+}  // namespace
+
+MIVO_REGISTER_COMMAND(import, [](CLI::App& app) {
+    CLI::App* import = app.add_subcommand("import", "Import a user's data into an installation");
+    import->require_subcommand(1);
+    auto args = std::make_shared<TImportArguments>();
+    CLI::App* command = import->add_subcommand(
+        "table",
+        "Import a table from CSV, XLSX, ODS or SQLite into a reference table; every row is checked "
+        "first and nothing is written unless the whole file passes");
+    command->add_option("DIR", args->Options.Folder, "Folder of the installation")->required();
+    command->add_option("TABLE", args->Options.Table, "Reference table: " + mivo::ReferenceTableNames())
+        ->required();
+    command->add_option("FILE", args->Options.File, "CSV (, ; or tab), XLSX, ODS or SQLite file")->required();
+    command->add_option("--sheet", args->Options.Sheet, "Sheet of the workbook or table of the database");
+    command->add_option("--map", args->Maps, "COLUMN=SOURCE: fill the table's COLUMN from the file's SOURCE");
+    command->add_flag("--decimal-comma", args->Options.Validation.DecimalComma, "Numbers are written as 1,5");
+    command->add_flag("--replace", args->Replace, "Replace the rows the table holds");
+    command->add_flag("--append", args->Append, "Add to the rows the table holds");
+    command->add_flag("--update", args->Update,
+                      "Change the file's columns of the rows it names by their key (for instance grid "
+                      "cells' attributes by ID_10K)");
+    command->add_flag("--dry-run", args->Options.DryRun, "Check the file and write nothing");
+    command->add_flag("--skip-invalid", args->Options.SkipInvalid,
+                      "Write the valid rows and leave the others out (they are in the report)");
+    command->add_option("--report", args->Report, "Also write every problem to this CSV file");
+    command->callback([args] { RunImport(*args); });
+});
