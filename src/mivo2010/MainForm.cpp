@@ -48,6 +48,7 @@
 #include "mivo2010/CompoundStatusForm.h"
 #include "mivo2010/DebugForm.h"
 #include "mivo2010/IniFileForm.h"
+#include "mivo2010/InstallationCheckForm.h"
 #include "mivo2010/ParameterForm.h"
 #include "mivo2010/ProjectPropertiesForm.h"
 #include "qtcommon/ProgressForm.h"
@@ -251,6 +252,9 @@ void TMainForm::BuildActions() {
     MakeAction("actViewIniFile", "View &Ini File", "", &TMainForm::actViewIniFileExecute);
     MakeAction("actEditParameters", "Model &Parameters ...", "Show and edit the model parameters",
                &TMainForm::actEditParametersExecute);
+    MakeAction("actCheckInstallation", "&Check Installation ...",
+               "Check the reference data, maps and configuration of the installation",
+               &TMainForm::actCheckInstallationExecute);
     MakeAction("actViewMVRLogFile", "View Missing Value Routine Log File", "",
                &TMainForm::actViewMVRLogFileExecute);
     MakeAction("CalculationShowDebugWindow", "Show Debug Window", "",
@@ -325,6 +329,7 @@ void TMainForm::BuildMenus() {
     tools->addAction(Action("actViewCompoundStatus"));
     tools->addAction(Action("actViewOutput"));
     tools->addAction(Action("actEditParameters"));
+    tools->addAction(Action("actCheckInstallation"));
     tools->addSeparator();
     tools->addAction(Action("actOpenMivoDataFolder"));
     tools->addAction(Action("actViewIniFile"));
@@ -910,6 +915,11 @@ void TMainForm::actOpenMivoDataFolderExecute() {
 
 void TMainForm::actViewIniFileExecute() {
     TIniFileForm form(QString::fromStdString(GetProgramFolders().ConfigurationFile), this);
+    form.exec();
+}
+
+void TMainForm::actCheckInstallationExecute() {
+    TInstallationCheckForm form(QString::fromStdString(GetProgramFolders().DataFolder), this);
     form.exec();
 }
 

@@ -123,6 +123,7 @@ class TMainForm : public QMainWindow {
     void actViewIniFileExecute();
     void actViewMVRLogFileExecute();
     void actEditParametersExecute();
+    void actCheckInstallationExecute();
     void CalculationShowDebugWindowExecute();
     void SoftwareManualActionExecute();
     void DocumentationActionExecute();

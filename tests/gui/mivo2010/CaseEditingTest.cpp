@@ -436,6 +436,9 @@ TEST_F(Mivo2010Test, EveryMainWindowActionShowsWhatItSays) {
     CloseNextModal(title);
     form->Action("actViewCompoundStatus")->trigger();
     EXPECT_FALSE(title.isEmpty());
+    CloseNextModal(title);
+    form->Action("actCheckInstallation")->trigger();
+    EXPECT_TRUE(title.startsWith("Check of the installation ")) << title.toStdString();
 
     // Help pages are shipped (next to the programs, as the build lays them out) and opened; a failing
     // browser is reported with the file.

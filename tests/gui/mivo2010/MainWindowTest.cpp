@@ -48,6 +48,7 @@
 #include "mivo2010/DebugForm.h"
 #include "mivo2010/GeometryViewerFrame.h"
 #include "mivo2010/IniFileForm.h"
+#include "mivo2010/InstallationCheckForm.h"
 #include "mivo2010/ListSelectionFrame.h"
 #include "mivo2010/MainForm.h"
 #include "mivo2010/ParameterForm.h"
@@ -833,6 +834,16 @@ TEST_F(Mivo2010Test, CaseWithInvalidDatabasesHidesTheSelectionPages) {
     EXPECT_FALSE(form->CaseEditor()->Pages()->isTabVisible(1));
     EXPECT_FALSE(form->CaseEditor()->Pages()->isTabVisible(2));
     EXPECT_FALSE(GetProjectFacilitator()->GetActiveProject()->GetModified());
+}
+
+TEST_F(Mivo2010Test, InstallationCheckShowsTheReportOfTheDataFolder) {
+    auto form = StartProgram();
+    TInstallationCheckForm sound(QString::fromStdString(GetProgramFolders().DataFolder), form.get());
+    EXPECT_TRUE(sound.Summary().startsWith("The installation can run")) << sound.Summary().toStdString();
+    test::TempDir empty;
+    TInstallationCheckForm missing(QString::fromStdString(empty.Path().string()), form.get());
+    EXPECT_FALSE(missing.Summary().startsWith("The installation can run")) << missing.Summary().toStdString();
+    EXPECT_FALSE(missing.ReportText().isEmpty());
 }
 
 TEST_F(Mivo2010Test, IniViewerAndAboutBox) {
