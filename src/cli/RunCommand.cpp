@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "cli/CaseLookup.h"
 #include "cli/CommandRegistry.h"
 #include "cli/Installation.h"
 #include "common/FileUtils.h"
@@ -45,18 +46,8 @@ struct RunOptions {
     std::string install;
     std::string scenario;
     int threads = 0;
+    std::string shard;
 };
-
-Ref<IProjectCase> FindCase(const Ref<IProject>& project, const std::string& name) {
-    auto cases = project->GetCases();
-    for (int i = cases->First(); i <= cases->Last(); ++i) {
-        auto aCase = Supports<IProjectCase>(cases->GetItem(i));
-        auto descriptive = Supports<IDescriptive>(aCase);
-        if (aCase && (name.empty() || (descriptive && SameText(descriptive->GetName(), name))))
-            return aCase;
-    }
-    return nullptr;
-}
 
 // Progress on a terminal: one line redrawn in place; elsewhere one line per region.
 class ProgressPrinter {
@@ -148,6 +139,7 @@ int Run(const RunOptions& options) {
     calculator->SetScenario(scenario);
     if (scenario)
         std::cout << "Scenario: " << scenario->Name() << "\n";
+    calculator->SetShard(options.shard.empty() ? TShardId{} : TShardId::Parse(options.shard));
 
     TCaseRun run;
     ProgressPrinter progress;
@@ -212,6 +204,9 @@ MIVO_REGISTER_COMMAND(run, [](CLI::App& app) {
     command->add_option("--scenario", options->scenario,
                         "Scenario file (.ini) whose changes apply to the applications of this run; see "
                         "docs/scenarios.md");
+    command->add_option("--shard", options->shard,
+                        "Run only shard K of N (K/N): whole regions balanced by work; `mivo merge` joins "
+                        "the shards' files into those of the whole case");
     command->add_option(
         "--install", options->install,
         "Installation folder holding Mivo2010.ini (default: the folder above the project's, if it "

@@ -38,6 +38,7 @@
 #include "core/refdata/entities/CropArea.h"
 #include "core/refdata/entities/GridCell.h"
 #include "core/scenario/Scenario.h"
+#include "core/shards/ShardFiles.h"
 
 namespace mivo {
 
@@ -270,8 +271,9 @@ void TCaseCalculator::DescribeScenario() {
         return;
     for (const auto& line : scenario_->MetaDataLines())
         meta_.WriteLine(line);
-    AppendToFile(summaryPath_ + TRunFile::kTemporarySuffix,
-                 scenario_->SummaryText(GetLocaleSeparators().List));
+    if (!summaryPath_.empty())  // shards after the first write no summary
+        AppendToFile(summaryPath_ + TRunFile::kTemporarySuffix,
+                     scenario_->SummaryText(GetLocaleSeparators().List));
 }
 
 bool TCaseCalculator::InitialiseRun() {
@@ -288,9 +290,12 @@ bool TCaseCalculator::InitialiseRun() {
     try {
         headerPending_ = true;
         // The summary follows the run's files: written aside now, put in place when the run finishes.
-        summaryPath_ = TCaseSummaryFile::FileNameOf(aCase);
-        TCaseSummaryFile::Write(project, GetDataManager()->GetState().get(),
-                                summaryPath_ + TRunFile::kTemporarySuffix);
+        summaryPath_.clear();
+        if (!shard_.IsSet() || shard_.Index == 1) {
+            summaryPath_ = TCaseSummaryFile::FileNameOf(aCase);
+            TCaseSummaryFile::Write(project, GetDataManager()->GetState().get(),
+                                    summaryPath_ + TRunFile::kTemporarySuffix);
+        }
         CreateFiles(project, aCase);
         WriteMetaData(project, aCase);
         GetDomainManager()->SetScenario(scenario_);
@@ -311,17 +316,29 @@ bool TCaseCalculator::InitialiseRun() {
     }
 }
 
-void TCaseCalculator::CreateFiles(const Ref<IProject>& project, const Ref<IProjectCase>& aCase) {
+std::string TCaseCalculator::BaseFileName(const Ref<IProject>& project, const Ref<IProjectCase>& aCase) {
     auto period = Supports<IPeriod>(aCase);
     std::string base =
         Format("%s_%s_%d_%d", {NameOf(project), NameOf(aCase), period->GetStartYear(), period->GetEndYear()});
     // Names are the user's: whatever they hold, the files stay in the result folder.
-    base = SafeFileName(base);
+    return SafeFileName(base);
+}
+
+void TCaseCalculator::CreateFiles(const Ref<IProject>& project, const Ref<IProjectCase>& aCase) {
+    const std::string base = BaseFileName(project, aCase);
     std::string folder = IncludeTrailingPathDelimiter(aCase->GetCalculationSet()->GetResultDirectory());
-    outputPath_ = folder + ChangeFileExt(base, ".csv");
-    metaPath_ = folder + ChangeFileExt(base, "_meta.txt");
-    logPath_ = GetProgramFolders().LogFile;
-    issuesPath_ = GetProgramFolders().IssuesFile;
+    if (shard_.IsSet()) {
+        const TShardFiles files = TShardFiles::Of(folder, base, shard_.Index, shard_.Count);
+        outputPath_ = files.Output;
+        metaPath_ = files.Meta;
+        logPath_ = files.Log;
+        issuesPath_ = files.Issues;
+    } else {
+        outputPath_ = folder + ChangeFileExt(base, ".csv");
+        metaPath_ = folder + ChangeFileExt(base, "_meta.txt");
+        logPath_ = GetProgramFolders().LogFile;
+        issuesPath_ = GetProgramFolders().IssuesFile;
+    }
     output_.Create(outputPath_, TRunFile::Kind::Output);
     meta_.Create(metaPath_, TRunFile::Kind::Output);
     log_.Create(logPath_, TRunFile::Kind::Log);
@@ -350,6 +367,11 @@ void TCaseCalculator::WriteMetaData(const Ref<IProject>& project, const Ref<IPro
     meta_.WriteLine(Format("CompoundIDs=%s", {aCase->GetCompoundIDs()}));
     meta_.WriteLine(Format("CropIDs=%s", {aCase->GetCropIDs()}));
     meta_.WriteLine("");
+}
+
+void TCaseCalculator::AppendMetaData(const std::vector<std::string>& lines) {
+    for (const auto& line : lines)
+        meta_.WriteLine(line);
 }
 
 void TCaseCalculator::WriteRunState() {
@@ -447,6 +469,10 @@ void TCaseCalculator::FinaliseRun(TRunEnd end) {
             for (TRunFile* file : {&output_, &meta_, &log_, &issues_})
                 file->Commit();
             CommitSummary(summaryPath_);
+            if (shard_.IsSet()) {
+                SetMessage("Calculating: Finished calculating");
+                return;
+            }
             // Only a finished run becomes the output the viewer opens by default; inside the
             // installation the path is relative, so a copied installation opens its own output.
             const TProgramFolders& folders = GetProgramFolders();

@@ -11,6 +11,7 @@
 #include "core/engine/RunFile.h"
 #include "core/framework/AggregatedObservable.h"
 #include "core/framework/AggregatedState.h"
+#include "core/shards/ShardPlan.h"
 
 namespace mivo {
 
@@ -82,6 +83,15 @@ class TCaseCalculator : public TAggregatedObservable,
     void SetScenario(std::shared_ptr<TScenario> scenario) { scenario_ = std::move(scenario); }
     /// Pairs handed to the threads at a time.
     void SetBatchSize(size_t pairs) { batchSize_ = pairs == 0 ? 1 : pairs; }
+    /// Makes the next runs shard runs (an unset id: whole-case runs): the four files go to the result
+    /// folder under the shard's names, and the session's last output stays as it is. Only shard 1
+    /// writes the case summary, so that shards running at the same time share no file.
+    void SetShard(const TShardId& shard) { shard_ = shard; }
+    const TShardId& Shard() const { return shard_; }
+    /// Adds lines to the metadata file of the current run (a shard's plan).
+    void AppendMetaData(const std::vector<std::string>& lines);
+    /// "<project>_<case>_<start year>_<end year>", made safe as a file name.
+    static std::string BaseFileName(const Ref<IProject>& project, const Ref<IProjectCase>& aCase);
 
     /// The name a stopped run keeps a file under: "_aborted" before the extension of `path`, or for
     /// the metadata file before "_meta.txt".
@@ -132,6 +142,7 @@ class TCaseCalculator : public TAggregatedObservable,
     int threadCount_ = 0;
     bool forceSerial_ = false;
     size_t batchSize_ = 2048;
+    TShardId shard_;
     TOutputFormat format_;
     TRunFile output_;
     TRunFile meta_;

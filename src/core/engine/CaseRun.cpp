@@ -16,6 +16,7 @@
 #include "core/project/ProjectCase.h"
 #include "core/project/ProjectFacilitator.h"
 #include "core/refdata/entities/AdminRegion.h"
+#include "core/shards/ShardPlanner.h"
 
 namespace mivo {
 
@@ -80,9 +81,18 @@ TCaseRunResult TCaseRun::Run() {
             OnGeometries(*finder, geometries);
         GetPlatform().ProcessMessages();
         const int n = geometries->GetCount();
+        // A shard runs its own regions through the same loop; the others are passed over.
+        const TShardId shard = calculator->Shard();
+        TShardPlan plan;
+        if (shard.IsSet()) {
+            plan = PlanCaseShards(*finder, period, regions, n, shard.Count);
+            calculator->AppendMetaData(plan.MetaDataLines(shard.Index));
+        }
         for (int i = 1; i <= n && !stopRequested_; ++i) {
             if (i > regions->GetCount())
                 throw EMivoError(Format("No region of the map matches area %d of the case.", {i}));
+            if (shard.IsSet() && !plan.Holds(shard.Index, i - 1))
+                continue;
             Ref<IAdminRegion> region = finder->GetRegion(period, regions->GetItem(i));
             if (OnRegion)
                 OnRegion(i, n, region);

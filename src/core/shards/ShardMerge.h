@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/shards/ShardFiles.h"
+
+namespace mivo {
+
+/// The shard files of one plan found in a folder.
+struct TShardSet {
+    std::string Folder;  ///< ends with a path delimiter
+    std::string Base;    ///< the case's base file name
+    int Count = 0;       ///< N of the plan
+    /// The files of shards 1..N by their names (whether they exist is for `Check` to say).
+    std::vector<TShardFiles> Files;
+};
+
+/// Where the merge writes: the files a whole-case run of the case writes.
+struct TMergeTargets {
+    std::string Output, Meta, Log, Issues;
+};
+
+/// Joins the files of a case's shards into the files one run of the whole case writes, byte for
+/// byte: the rows one shard after another under the first header, the metadata without the plan,
+/// the region log blocks in order (each block's years counted over the whole run, as one run counts
+/// them), and the issues sorted and de-duplicated as one run sorts them. Files are read and written
+/// as streams, so memory stays flat whatever their size, and the targets appear only when all four
+/// are written.
+class TShardMerge {
+  public:
+    /// The shard files in `folder`; `base` limits the search to one case (empty: any). Raises
+    /// EMivoError when there are none or when the folder holds shards of several plans.
+    static TShardSet Find(const std::string& folder, const std::string& base);
+    /// Raises EMivoError naming the missing or unfinished shards, or the shards that belong to
+    /// another run (another case definition or plan).
+    static void Check(const TShardSet& set);
+    /// Checks, then writes the targets.
+    static void Merge(const TShardSet& set, const TMergeTargets& targets);
+};
+
+}  // namespace mivo
