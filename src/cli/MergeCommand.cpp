@@ -20,6 +20,7 @@ struct MergeOptions {
     std::string CaseName;
     std::string Folder;
     std::string Install;
+    int Shards = 0;
 };
 
 void PrintTargets(const TMergeTargets& targets, int shards) {
@@ -36,7 +37,7 @@ void MergeCase(const MergeOptions& options) {
     const std::string folder =
         IncludeTrailingPathDelimiter(opened.Case->GetCalculationSet()->GetResultDirectory());
     const std::string base = TCaseCalculator::BaseFileName(opened.Project, opened.Case);
-    TShardSet set = TShardMerge::Find(folder, base);
+    TShardSet set = TShardMerge::Find(folder, base, options.Shards);
     const TProgramFolders& folders = GetProgramFolders();
     TMergeTargets targets{folder + base + ".csv", folder + base + "_meta.txt", folders.LogFile,
                           folders.IssuesFile};
@@ -49,7 +50,7 @@ void MergeCase(const MergeOptions& options) {
 
 // The shards in a folder, merged into that folder; the log and issues files take the case's base name.
 void MergeFolder(const MergeOptions& options) {
-    TShardSet set = TShardMerge::Find(ExpandFileName(options.Folder), "");
+    TShardSet set = TShardMerge::Find(ExpandFileName(options.Folder), "", options.Shards);
     const std::string name = set.Folder + set.Base;
     TMergeTargets targets{name + ".csv", name + "_meta.txt", name + "_log.txt", name + "_issues.txt"};
     TShardMerge::Merge(set, targets);
@@ -67,6 +68,10 @@ MIVO_REGISTER_COMMAND(merge, [](CLI::App& app) {
     auto* folder = command->add_option("--folder", options->Folder,
                                        "A folder of shard files to merge in place, without the project");
     project->excludes(folder);
+    command
+        ->add_option("--shards", options->Shards,
+                     "Merge the plan of this many shards (needed when files of several plans are there)")
+        ->check(CLI::PositiveNumber);
     command->add_option("--install", options->Install,
                         "Installation folder holding Mivo2010.ini (default: found from the project file)");
     command->footer(

@@ -200,7 +200,7 @@ void MergeIssues(const TShardSet& set, TRunFile& target) {
 
 }  // namespace
 
-TShardSet TShardMerge::Find(const std::string& folder, const std::string& base) {
+TShardSet TShardMerge::Find(const std::string& folder, const std::string& base, int shards) {
     const std::string dir = IncludeTrailingPathDelimiter(folder);
     if (!DirectoryExists(dir))
         throw EMivoError(Format("The folder of the shard files does not exist: %s", {dir}));
@@ -213,7 +213,7 @@ TShardSet TShardMerge::Find(const std::string& folder, const std::string& base) 
         const std::string name = entry.path().filename().string();
         if (!std::regex_match(name, match, pattern))
             continue;
-        if (!base.empty() && match[1].str() != base)
+        if ((!base.empty() && match[1].str() != base) || (shards > 0 && std::stoi(match[3].str()) != shards))
             continue;
         ++plans[{match[1].str(), std::stoi(match[3].str())}];
     }
@@ -227,7 +227,7 @@ TShardSet TShardMerge::Find(const std::string& folder, const std::string& base) 
             names.push_back(Format("\"%s\" in %d shards", {plan.first.first, plan.first.second}));
         throw EMivoError(
             Format("The shard files in %s are of several runs (%s); merge one at a time, "
-                   "with the case named, or remove the files of the plan no longer wanted.",
+                   "with the case and --shards named, or remove the files of the plan no longer wanted.",
                    {dir, JoinStrings(names, ", ")}));
     }
     TShardSet set;

@@ -29,9 +29,10 @@ struct TMergeTargets {
 /// are written.
 class TShardMerge {
   public:
-    /// The shard files in `folder`; `base` limits the search to one case (empty: any). Raises
-    /// EMivoError when there are none or when the folder holds shards of several plans.
-    static TShardSet Find(const std::string& folder, const std::string& base);
+    /// The shard files in `folder`; `base` limits the search to one case (empty: any), `shards` to
+    /// plans of that many shards (0: any). Raises EMivoError when there are none or when the folder
+    /// holds shards of several plans.
+    static TShardSet Find(const std::string& folder, const std::string& base, int shards = 0);
     /// Raises EMivoError naming the missing or unfinished shards, or the shards that belong to
     /// another run (another case definition or plan).
     static void Check(const TShardSet& set);
