@@ -1,5 +1,9 @@
 #include "E2EFixture.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "common/FileUtils.h"
 #include "common/IniComponent.h"
 #include "common/Locale.h"
@@ -138,5 +142,28 @@ std::vector<std::string> FileLines(const std::string& path) {
     }
     return lines;
 }
+
+#ifdef MIVO_CLI
+TProcessOutcome RunMivoProcess(const std::vector<std::string>& arguments, const std::string& log,
+                               const std::vector<std::string>& environment) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, STDOUT_FILENO);
+        dup2(fd, STDERR_FILENO);
+        for (const auto& variable : environment)
+            putenv(const_cast<char*>(variable.c_str()));
+        std::vector<char*> argv{const_cast<char*>(MIVO_CLI)};
+        for (const auto& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(MIVO_CLI, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), test::ReadFile(log)};
+}
+#endif
 
 }  // namespace mivo::e2e

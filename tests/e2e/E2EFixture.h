@@ -42,6 +42,16 @@ class E2ETest : public ::testing::Test {
     static std::unique_ptr<demo::TDemoSummary> summary_;
 };
 
+/// What a process of the command-line tool gave.
+struct TProcessOutcome {
+    int ExitCode = -1;
+    std::string Text;  ///< stdout and stderr
+};
+/// Runs `mivo` with the arguments and waits for it; its console output goes to `log` too.
+/// `environment` holds NAME=VALUE settings added to the child's environment.
+TProcessOutcome RunMivoProcess(const std::vector<std::string>& arguments, const std::string& log,
+                               const std::vector<std::string>& environment = {});
+
 /// The fields of one line of the output file.
 std::vector<std::string> Fields(const std::string& line, char separator = ',');
 /// Every row of an output file has as many fields as its header (RunCase checks each run's output).

@@ -2,15 +2,12 @@
 // byte for byte; an incomplete or mixed set of shards is refused with the shards named.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "common/FileUtils.h"
 #include "demo/DemoInstallation.h"
 #include "support/TestSupport.h"
+#include "E2EFixture.h"
 
 namespace mivo::e2e {
 namespace {
@@ -20,29 +17,6 @@ namespace fs = std::filesystem;
 const char* const kCountryCase = "Norvania (XA) 2010";
 const char* const kBase = "Demo project_Norvania (XA) 2010_2010_2010";
 
-struct Outcome {
-    int ExitCode = -1;
-    std::string Text;  // stdout and stderr
-};
-
-Outcome RunMivo(const std::vector<std::string>& arguments, const std::string& log) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, STDOUT_FILENO);
-        dup2(fd, STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(MIVO_CLI)};
-        for (const auto& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(MIVO_CLI, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), test::ReadFile(log)};
-}
-
 // One installation and one run of the whole case; the shards of each plan are merged against it.
 class ShardRunTest : public ::testing::Test {
   protected:
@@ -51,8 +25,8 @@ class ShardRunTest : public ::testing::Test {
         demo::TDemoOptions options;
         options.Folder = dir_->File("demo");
         demo_ = demo::CreateDemoInstallation(options);
-        single_ =
-            RunMivo({"run", demo_.ProjectFile, "--case", kCountryCase, "--threads", "2"}, Log("single"));
+        single_ = RunMivoProcess({"run", demo_.ProjectFile, "--case", kCountryCase, "--threads", "2"},
+                                 Log("single"));
         for (const auto& file : Targets())
             expected_.push_back(test::ReadFile(file));
     }
@@ -79,15 +53,16 @@ class ShardRunTest : public ::testing::Test {
     static void RunShards(int n) {
         for (int k = 1; k <= n; ++k) {
             const std::string shard = std::to_string(k) + "/" + std::to_string(n);
-            Outcome run = RunMivo(
+            TProcessOutcome run = RunMivoProcess(
                 {"run", demo_.ProjectFile, "--case", kCountryCase, "--threads", "2", "--shard", shard},
                 Log("shard"));
             ASSERT_EQ(run.ExitCode, 0) << shard << "\n" << run.Text;
         }
     }
-    static Outcome Merge(int n) {
-        return RunMivo({"merge", demo_.ProjectFile, "--case", kCountryCase, "--shards", std::to_string(n)},
-                       Log("merge"));
+    static TProcessOutcome Merge(int n) {
+        return RunMivoProcess(
+            {"merge", demo_.ProjectFile, "--case", kCountryCase, "--shards", std::to_string(n)},
+            Log("merge"));
     }
     static void RemoveTargets() {
         for (const auto& file : Targets())
@@ -96,7 +71,7 @@ class ShardRunTest : public ::testing::Test {
 
     static inline std::unique_ptr<test::TempDir> dir_;
     static inline demo::TDemoSummary demo_;
-    static inline Outcome single_;
+    static inline TProcessOutcome single_;
     static inline std::vector<std::string> expected_;
 };
 
@@ -111,7 +86,7 @@ TEST_F(ShardRunTest, MergedShardsAreByteIdenticalToOneRunOfTheCase) {
                       std::string::npos);
         }
         RemoveTargets();
-        Outcome merge = Merge(n);
+        TProcessOutcome merge = Merge(n);
         ASSERT_EQ(merge.ExitCode, 0) << merge.Text;
         const auto targets = Targets();
         for (size_t i = 0; i < targets.size(); ++i)
@@ -126,7 +101,7 @@ TEST_F(ShardRunTest, IncompleteOrMixedSetsAreRefusedWithTheShardsNamed) {
     // A shard that did not finish: its final files are missing.
     const std::string output = ShardFile(3, 3, ".csv");
     fs::rename(output, output + ".kept");
-    Outcome missing = Merge(3);
+    TProcessOutcome missing = Merge(3);
     EXPECT_EQ(missing.ExitCode, 1);
     EXPECT_NE(missing.Text.find("shard(s) 3 of 3 missing"), std::string::npos) << missing.Text;
     fs::rename(output + ".kept", output);
@@ -137,14 +112,15 @@ TEST_F(ShardRunTest, IncompleteOrMixedSetsAreRefusedWithTheShardsNamed) {
     std::string changed = original;
     changed.replace(changed.find("CropIDs=11"), 10, "CropIDs=12");
     WriteFileAtomic(meta, changed);
-    Outcome mixed = Merge(3);
+    TProcessOutcome mixed = Merge(3);
     EXPECT_EQ(mixed.ExitCode, 1);
     EXPECT_NE(mixed.Text.find("shard(s) 2 differ from shard 1"), std::string::npos) << mixed.Text;
     WriteFileAtomic(meta, original);
 
     // Shards of two plans side by side: the plan must be named.
     RunShards(2);
-    Outcome twoPlans = RunMivo({"merge", demo_.ProjectFile, "--case", kCountryCase}, Log("merge"));
+    TProcessOutcome twoPlans =
+        RunMivoProcess({"merge", demo_.ProjectFile, "--case", kCountryCase}, Log("merge"));
     EXPECT_EQ(twoPlans.ExitCode, 1);
     EXPECT_NE(twoPlans.Text.find("are of several runs"), std::string::npos) << twoPlans.Text;
     EXPECT_TRUE(test::ReadFile(Targets()[0]) == before) << "a refused merge changed the output";
