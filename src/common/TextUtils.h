@@ -32,5 +32,7 @@ bool IsInList(std::string_view value, std::string_view list, std::string_view se
 std::string QuoteTrimmed(std::string_view text);
 /// SQL text literal: single-quoted with inner single quotes doubled.
 std::string SqlQuote(std::string_view text);
+/// Text for HTML or XML (content or a double-quoted attribute): & < > " as entities.
+std::string EscapeMarkup(std::string_view text);
 
 }  // namespace mivo

@@ -168,29 +168,6 @@ class TWriter {
     bool first_ = true;
 };
 
-std::string HtmlEscape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '&':
-                out += "&amp;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 std::string Figure(double value) {
     if (std::isnan(value))
         return "";
@@ -430,24 +407,24 @@ TComparisonResult TOutputComparison::Run(const std::string& baseFile, const std:
     html << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Comparison</title>"
             "<style>body{font-family:sans-serif}table{border-collapse:collapse}td,th{border:1px solid #ccc;"
             "padding:2px 6px}td.n{text-align:right}</style></head><body>\n";
-    html << "<h1>Comparison of two outputs</h1>\n<p>Base: " << HtmlEscape(baseFile)
-         << "<br>Alternative: " << HtmlEscape(alternativeFile) << "</p>\n";
+    html << "<h1>Comparison of two outputs</h1>\n<p>Base: " << EscapeMarkup(baseFile)
+         << "<br>Alternative: " << EscapeMarkup(alternativeFile) << "</p>\n";
     html << "<p>" << result.Pairs << " pairs in both; " << result.OnlyInBase << " only in the base, "
-         << result.OnlyInAlternative << " only in the alternative (listed in " << HtmlEscape(result.Files[1])
-         << ").</p>\n";
+         << result.OnlyInAlternative << " only in the alternative (listed in "
+         << EscapeMarkup(result.Files[1]) << ").</p>\n";
     if (!result.SameOrder)
         html << "<p>The pair orders part at line " << result.FallbackLine
              << " of the base; from there the alternative was matched through an index.</p>\n";
     auto table = [&](const std::string& title, const std::vector<TRanked>& rows, const char* aggregation) {
-        html << "<h3>" << HtmlEscape(title) << "</h3>\n<table><tr><th>" << aggregation
+        html << "<h3>" << EscapeMarkup(title) << "</h3>\n<table><tr><th>" << aggregation
              << "</th><th>Indicator</th><th>Base</th><th>Alternative</th><th>Reduction (%)</th><th>Pairs</th>"
                 "<th>Status differs</th></tr>\n";
         for (const TRanked& r : rows)
-            html << "<tr><td>" << HtmlEscape(r.Group) << "</td><td>"
-                 << HtmlEscape(result.Indicators[r.Indicator]) << "</td><td class=n>" << Figure(r.Sums->Base)
-                 << "</td><td class=n>" << Figure(r.Sums->Alternative) << "</td><td class=n>"
-                 << Figure(r.Sums->ReductionPct()) << "</td><td class=n>" << r.Sums->Pairs
-                 << "</td><td class=n>" << r.Sums->StatusDiffers << "</td></tr>\n";
+            html << "<tr><td>" << EscapeMarkup(r.Group) << "</td><td>"
+                 << EscapeMarkup(result.Indicators[r.Indicator]) << "</td><td class=n>"
+                 << Figure(r.Sums->Base) << "</td><td class=n>" << Figure(r.Sums->Alternative)
+                 << "</td><td class=n>" << Figure(r.Sums->ReductionPct()) << "</td><td class=n>"
+                 << r.Sums->Pairs << "</td><td class=n>" << r.Sums->StatusDiffers << "</td></tr>\n";
         html << "</table>\n";
     };
     const size_t shown = 20;

@@ -2,38 +2,13 @@
 
 #include <cstdio>
 
+#include "common/TextUtils.h"
 #include "common/Format.h"
 #include "studio/core/Category.h"
 
 namespace mivo::gis {
 
 namespace {
-
-std::string XmlText(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 // Bounds keep every digit, so a value on a bound is classed as the explorer classes it.
 std::string Number(double value) {
@@ -49,12 +24,12 @@ std::string Rgb(studio::TColour colour) {
 
 std::string Comparison(const char* op, const std::string& column, double value) {
     return Format("<ogc:%s><ogc:PropertyName>%s</ogc:PropertyName><ogc:Literal>%s</ogc:Literal></ogc:%s>",
-                  {op, XmlText(column), Number(value), op});
+                  {op, EscapeMarkup(column), Number(value), op});
 }
 
 std::string SldRule(const std::string& title, const std::string& filter, studio::TColour colour) {
-    return "      <se:Rule>\n        <se:Name>" + XmlText(title) +
-           "</se:Name>\n        <se:Description><se:Title>" + XmlText(title) +
+    return "      <se:Rule>\n        <se:Name>" + EscapeMarkup(title) +
+           "</se:Name>\n        <se:Description><se:Title>" + EscapeMarkup(title) +
            "</se:Title></se:Description>\n        " + filter +
            "\n        <se:PolygonSymbolizer>\n          <se:Fill><se:SvgParameter name=\"fill\">" +
            TLayerStyle::HexColour(colour) +
@@ -151,7 +126,7 @@ std::string TLayerStyle::Sld() const {
            "xsi:schemaLocation=\"http://www.opengis.net/sld "
            "http://schemas.opengis.net/sld/1.1.0/StyledLayerDescriptor.xsd\">\n"
            "  <NamedLayer>\n    <se:Name>" +
-           XmlText(Layer) + "</se:Name>\n    <UserStyle>\n      <se:Name>" + XmlText(Column) +
+           EscapeMarkup(Layer) + "</se:Name>\n    <UserStyle>\n      <se:Name>" + EscapeMarkup(Column) +
            "</se:Name>\n      <se:FeatureTypeStyle>\n" + rules +
            "      </se:FeatureTypeStyle>\n    </UserStyle>\n  </NamedLayer>\n</StyledLayerDescriptor>\n";
 }
@@ -162,14 +137,14 @@ std::string TLayerStyle::Qml() const {
     for (std::size_t i = 0; i < Classes.size(); ++i) {
         const TClass& c = Classes[i];
         ranges += "      <range lower=\"" + Number(c.Lower) + "\" upper=\"" + Number(c.Upper) +
-                  "\" symbol=\"" + Format("%d", {static_cast<int>(i)}) + "\" label=\"" + XmlText(c.Caption) +
-                  "\" render=\"true\"/>\n";
+                  "\" symbol=\"" + Format("%d", {static_cast<int>(i)}) + "\" label=\"" +
+                  EscapeMarkup(c.Caption) + "\" render=\"true\"/>\n";
         symbols += QmlFillSymbol(static_cast<int>(i), c.Colour);
     }
     return "<!DOCTYPE qgis PUBLIC 'http://mrcc.com/qgis.dtd' 'SYSTEM'>\n"
            "<qgis version=\"3.22.0\" styleCategories=\"Symbology\">\n"
            "  <renderer-v2 type=\"graduatedSymbol\" attr=\"" +
-           XmlText(Column) +
+           EscapeMarkup(Column) +
            "\" graduatedMethod=\"GraduatedColor\" symbollevels=\"0\" enableorderby=\"0\" forceraster=\"0\">\n"
            "    <ranges>\n" +
            ranges + "    </ranges>\n    <symbols>\n" + symbols +

@@ -62,29 +62,6 @@ QTableWidgetItem* Cell(const QString& text, const QColor& color = QColor()) {
     return item;
 }
 
-std::string HtmlEscape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& TCompoundStatusForm::PropertyColumns() {
@@ -345,7 +322,7 @@ bool TCompoundStatusForm::SaveAsHtml(const QString& file) {
     try {
         std::string html =
             "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" +
-            HtmlEscape(DefaultHtmlName().toStdString()) +
+            EscapeMarkup(DefaultHtmlName().toStdString()) +
             "</title></head><body>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n";
         const bool twoRows = grid == indicators_;
         for (int headerRow = 0; headerRow < (twoRows ? 2 : 1); ++headerRow) {
@@ -354,7 +331,7 @@ bool TCompoundStatusForm::SaveAsHtml(const QString& file) {
                 auto text = grid->horizontalHeaderItem(c) ? grid->horizontalHeaderItem(c)->text() : QString();
                 auto parts = text.split('\n');
                 QString part = twoRows ? parts.value(headerRow) : text;
-                html += "<th>" + HtmlEscape(part.toStdString()) + "</th>";
+                html += "<th>" + EscapeMarkup(part.toStdString()) + "</th>";
             }
             html += "</tr>\n";
         }
@@ -365,8 +342,8 @@ bool TCompoundStatusForm::SaveAsHtml(const QString& file) {
                 std::string style;
                 if (item && item->background().style() != Qt::NoBrush)
                     style = " bgcolor=\"" + item->background().color().name().toStdString() + "\"";
-                html += "<td" + style + ">" + HtmlEscape(item ? item->text().toStdString() : std::string()) +
-                        "</td>";
+                html += "<td" + style + ">" +
+                        EscapeMarkup(item ? item->text().toStdString() : std::string()) + "</td>";
             }
             html += "</tr>\n";
         }

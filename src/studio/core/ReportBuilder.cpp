@@ -163,27 +163,7 @@ std::string TCSVBuilder::PercentileCells(std::string cells) const {
 
 std::string TReportBuilder::EscapeText(const std::string& text) const {
     // Group values and captions come from the data: they are text on the page, never markup.
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return escaped;
+    return EscapeMarkup(text);
 }
 
 std::string TCSVBuilder::EscapeText(const std::string& text) const {
