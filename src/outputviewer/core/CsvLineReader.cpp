@@ -1,6 +1,7 @@
 #include "outputviewer/core/CsvLineReader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "common/Error.h"
@@ -149,6 +150,36 @@ bool EndsInsideQuotes(std::string_view line, char separator) {
         ++pos;  // past the separator
     }
     return false;
+}
+
+std::string_view TrimField(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+bool ParseNumberField(std::string_view text, char decimalSeparator, double& value) {
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty() || text.size() > 64)
+        return false;
+    const char* begin = text.data();
+    char local[65];
+    if (decimalSeparator != '.') {
+        if (text.find('.') != std::string_view::npos)
+            return false;
+        text.copy(local, text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (local[i] == decimalSeparator)
+                local[i] = '.';
+        }
+        begin = local;
+    }
+    const char* end = begin + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    return ec == std::errc() && ptr == end;
 }
 
 }  // namespace mivo

@@ -52,6 +52,11 @@ class TCsvLineReader {
 /// quote runs to the next double quote that is followed by the separator or the line's end, so a
 /// quoted text may hold the separator; its quotes are not part of the text.
 void SplitCsvLine(std::string_view line, char separator, std::vector<TCsvField>& fields);
+/// A field without its leading and trailing blanks and control characters.
+std::string_view TrimField(std::string_view text);
+/// A number field as the run writes it. Only the file's own decimal separator is a decimal point: a
+/// number written with the other one comes from other regional settings and is not a number here.
+bool ParseNumberField(std::string_view text, char decimalSeparator, double& value);
 
 /// Whether the line ends inside a quoted field (by the rule of SplitCsvLine), that is, the field's
 /// text runs on in the next line.

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <charconv>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -29,37 +28,6 @@ class EValueError : public EMivoError {
 /// A field shown in a message: long garbage is cut so that the message stays readable.
 std::string_view Abbreviated(std::string_view text) {
     return text.substr(0, 40);
-}
-
-std::string_view TrimView(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
-bool ParseNumber(std::string_view text, char decimalSeparator, double& value) {
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty() || text.size() > 64)
-        return false;
-    const char* begin = text.data();
-    char local[65];
-    if (decimalSeparator != '.') {
-        // Only the locale's decimal separator is a decimal point in this file.
-        if (text.find('.') != std::string_view::npos)
-            return false;
-        text.copy(local, text.size());
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (local[i] == decimalSeparator)
-                local[i] = '.';
-        }
-        begin = local;
-    }
-    const char* end = begin + text.size();
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    return ec == std::errc() && ptr == end;
 }
 
 bool ParseBoolean(std::string_view text, bool& value) {
@@ -100,7 +68,7 @@ void BindRow(SqliteStatement& insert, const std::vector<TValueColumn>& columns,
             continue;
         }
         // An empty number field is a missing value (a model that failed for the pair leaves it so).
-        const std::string_view text = TrimView(field.Text);
+        const std::string_view text = TrimField(field.Text);
         if (text.empty()) {
             insert.BindNull(index);
             continue;
@@ -114,12 +82,12 @@ void BindRow(SqliteStatement& insert, const std::vector<TValueColumn>& columns,
             continue;
         }
         double number = 0;
-        if (ParseNumber(text, decimalSeparator, number)) {
+        if (ParseNumberField(text, decimalSeparator, number)) {
             insert.Bind(index, number);
             continue;
         }
         const char other = decimalSeparator == '.' ? ',' : '.';
-        if (ParseNumber(text, other, number))
+        if (ParseNumberField(text, other, number))
             throw EValueError(
                 Format("Line %d, column \"%s\": \"%s\" is not a number with the decimal separator \"%s\".",
                        {lineNumber, columns[i].Name, std::string(text), std::string(1, decimalSeparator)}));
@@ -143,8 +111,8 @@ class TRowReader {
         do {
             if (!lines_.NextLine(line))
                 return false;
-        } while (TrimView(line).empty() && lines_.LineTerminated());
-        if (TrimView(line).empty())
+        } while (TrimField(line).empty() && lines_.LineTerminated());
+        if (TrimField(line).empty())
             return false;  // blanks after the last line end are no row
         firstLine_ = lines_.LineNumber();
         if (!EndsInsideQuotes(line, separator_)) {
