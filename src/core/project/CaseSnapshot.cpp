@@ -8,23 +8,6 @@
 
 namespace mivo {
 
-namespace {
-
-Ref<IIntfIndexedCollection> ListOf(const Ref<IProjectCase>& aCase, std::size_t index) {
-    switch (index) {
-        case 0:
-            return aCase->GetCrops();
-        case 1:
-            return aCase->GetCompounds();
-        case 2:
-            return aCase->GetAreas();
-        default:
-            return aCase->GetOutputs();
-    }
-}
-
-}  // namespace
-
 TCaseSnapshot::TCaseSnapshot(const Ref<IProjectCase>& aCase) : case_(aCase) {
     if (auto descriptive = Supports<IDescriptive>(aCase)) {
         name_ = descriptive->GetName();
@@ -42,7 +25,7 @@ TCaseSnapshot::TCaseSnapshot(const Ref<IProjectCase>& aCase) : case_(aCase) {
         endMonth_ = period->GetEndMonth();
     }
     for (std::size_t i = 0; i < lists_.size(); ++i) {
-        auto list = ListOf(aCase, i);
+        auto list = CaseSelectionList(aCase, static_cast<int>(i));
         for (int k = list->First(); k <= list->Last(); ++k)
             lists_[i].push_back(list->GetItem(k));
     }

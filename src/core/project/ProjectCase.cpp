@@ -55,6 +55,19 @@ void TellPosition(const Ref<IInterface>& item, int position) {
 
 }  // namespace
 
+Ref<IIntfIndexedCollection> CaseSelectionList(const Ref<IProjectCase>& aCase, int index) {
+    switch (index) {
+        case 0:
+            return aCase->GetCrops();
+        case 1:
+            return aCase->GetCompounds();
+        case 2:
+            return aCase->GetAreas();
+        default:
+            return aCase->GetOutputs();
+    }
+}
+
 Ref<IProjectCase> GetLastActivatedCase() {
     auto last = LastActivated().lock();
     return last && last->GetActive() ? last : nullptr;

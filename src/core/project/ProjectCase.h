@@ -175,6 +175,10 @@ class TProjectCase : public TAggregatedObservable,
     std::shared_ptr<TObserverAdapter> adapter_;
 };
 
+/// The case's four selection lists by number, in the order the project file and the case editor keep
+/// them: 0 crops, 1 compounds, 2 areas, 3 (or more) outputs.
+Ref<IIntfIndexedCollection> CaseSelectionList(const Ref<IProjectCase>& aCase, int index);
+
 /// The case most recently activated while it is still active (empty otherwise). The database
 /// component falls back to it when the open project has no active case, so a case being edited
 /// outside a project can still be activated against its own databases.

@@ -27,19 +27,6 @@ struct ListTag {
 constexpr ListTag kListTags[] = {
     {"Crops", "Crop"}, {"Compounds", "Compound"}, {"Areas", "Area"}, {"Outputs", "Output"}};
 
-Ref<IIntfIndexedCollection> CaseList(const Ref<IProjectCase>& aCase, int index) {
-    switch (index) {
-        case 0:
-            return aCase->GetCrops();
-        case 1:
-            return aCase->GetCompounds();
-        case 2:
-            return aCase->GetAreas();
-        default:
-            return aCase->GetOutputs();
-    }
-}
-
 // ---- reading ------------------------------------------------------------------------------
 
 /// The "Value" attribute of a child element; empty when the element or the attribute is missing.
@@ -172,7 +159,7 @@ Ref<IProject> ReadDocument(const std::string& fileName, IState* state) {
         ReadPeriod(caseNode, aCase);
         for (int list = 0; list < 4; ++list) {
             const auto& tag = kListTags[list];
-            auto target = CaseList(aCase, list);
+            auto target = CaseSelectionList(aCase, list);
             for (const auto& item : caseNode.child(tag.container).children(tag.element)) {
                 if (state)
                     state->SetProgress(++done);
@@ -229,7 +216,7 @@ void WriteCase(pugi::xml_node& casesNode, const Ref<IProjectCase>& aCase, IState
     AddValue(periodNode, "StartMonth", period->GetStartMonth());
     AddValue(periodNode, "EndMonth", period->GetEndMonth());
     for (int list = 0; list < 4; ++list) {
-        auto items = CaseList(aCase, list);
+        auto items = CaseSelectionList(aCase, list);
         if (items->GetCount() == 0)
             continue;
         pugi::xml_node container = node.append_child(kListTags[list].container);
@@ -265,7 +252,7 @@ void WriteDocument(const Ref<IProject>& project, IState* state) {
     for (int i = cases->First(); i <= cases->Last(); ++i)
         if (auto aCase = Supports<IProjectCase>(cases->GetItem(i)))
             for (int list = 0; list < 4; ++list)
-                work += CaseList(aCase, list)->GetCount();
+                work += CaseSelectionList(aCase, list)->GetCount();
     if (state)
         state->Start(work, kSaveMessage);
 
