@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -37,20 +38,76 @@ struct DigitBuffer {
         char buffer[64];
         auto result =
             std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 16);
-        // buffer holds "d.dddddddddddddddde+XX"
-        const char* e = std::find(buffer, result.ptr, 'e');
-        for (const char* p = buffer; p < e; ++p) {
+        d.ParseScientific(buffer, result.ptr);
+        return d;
+    }
+
+    // The 17 significant digits rounded to `count` digits, as FromDouble then RoundToDigits give
+    // them, but from the shortest digits that read back as the value where that is safe: those are
+    // about twice as cheap to make, and the output writes millions of numbers.
+    //
+    // The 17-digit form T and the shortest form S of a value x both lie within 12 units of the 17th
+    // digit of x (T by half a unit, S by half a step between doubles, under 11.2 units). Rounding
+    // to `count` digits decides at the midpoints between `count`-digit numbers, so T and S round
+    // alike unless one of those midpoints lies that close to S; then the 17 digits are made.
+    static DigitBuffer Rounded(double value, int count) {
+        constexpr int kMaxShortcutDigits = 15;
+        constexpr long long kMidpointMargin = 20;  // units of the 17th digit
+        // Subnormal values are excluded: their step between doubles is not bounded by their size.
+        if (count < 1 || count > kMaxShortcutDigits || std::fabs(value) < DBL_MIN) {
+            DigitBuffer d = FromDouble(value);
+            d.RoundToDigits(count);
+            return d;
+        }
+        DigitBuffer d = FromShortest(value);
+        if (!d.IsZero() && d.Count > count && NearMidpoint(d, count, kMidpointMargin)) {
+            d = FromDouble(value);
+        }
+        d.RoundToDigits(count);
+        return d;
+    }
+
+    // True when the digits after the first `count` lie within `margin` units of the 17th digit of
+    // the midpoint 5000...0.
+    static bool NearMidpoint(const DigitBuffer& d, int count, long long margin) {
+        long long tail = 0;
+        long long midpoint = 5;
+        for (int i = count; i < 17; ++i) {
+            tail = tail * 10 + (d.At(i) - '0');
+            if (i > count)
+                midpoint *= 10;
+        }
+        return std::llabs(tail - midpoint) <= margin;
+    }
+
+    static DigitBuffer FromShortest(double value) {
+        DigitBuffer d;
+        d.Negative = std::signbit(value);
+        double magnitude = std::fabs(value);
+        if (magnitude == 0.0 || !std::isfinite(magnitude)) {
+            d.Negative = d.Negative && magnitude != 0.0;
+            return d;
+        }
+        char buffer[64];
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+        d.ParseScientific(buffer, result.ptr);
+        return d;
+    }
+
+    // Takes the digits and exponent of "d.ddde+XX" as to_chars writes it.
+    void ParseScientific(const char* begin, const char* end) {
+        const char* e = std::find(begin, end, 'e');
+        for (const char* p = begin; p < e && Count < 17; ++p) {
             if (*p != '.')
-                d.Digits[d.Count++] = *p;
+                Digits[Count++] = *p;
         }
         const char* exponent = e + 1;
-        if (exponent < result.ptr && *exponent == '+')
+        if (exponent < end && *exponent == '+')
             ++exponent;
         int power = 0;
-        std::from_chars(exponent, result.ptr, power);
-        d.Exponent = power + 1;
-        d.DropTrailingZeros();
-        return d;
+        std::from_chars(exponent, end, power);
+        Exponent = power + 1;
+        DropTrailingZeros();
     }
 
     void RoundToDigits(int count) {
@@ -195,8 +252,7 @@ void AppendScientific(std::string& out, double value, int decimals, int exponent
         out += value > 0 ? "INF" : "-INF";
         return;
     }
-    DigitBuffer d = DigitBuffer::FromDouble(value);
-    d.RoundToDigits(decimals + 1);
+    const DigitBuffer d = DigitBuffer::Rounded(value, decimals + 1);
     // Built in a buffer and appended once: the output writes millions of these.
     char stack[64];
     std::unique_ptr<char[]> heap;
@@ -227,8 +283,7 @@ std::string FormatGeneral(double value, int precision, int exponentDigits, char 
         return "NAN";
     if (std::isinf(value))
         return value > 0 ? "INF" : "-INF";
-    DigitBuffer d = DigitBuffer::FromDouble(value);
-    d.RoundToDigits(precision);
+    const DigitBuffer d = DigitBuffer::Rounded(value, precision);
     if (d.IsZero())
         return "0";
     std::string out;

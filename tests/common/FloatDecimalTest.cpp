@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "common/FloatDecimal.h"
@@ -39,6 +43,53 @@ TEST(FloatDecimalTest, ScientificEdges) {
             << c.value << " with " << c.decimals << " decimals";
     EXPECT_EQ(FormatScientific(std::nan(""), 7, 2, true, '.'), "NAN");
     EXPECT_EQ(FormatScientific(-INFINITY, 7, 2, true, '.'), "-INF");
+}
+
+// The scientific form from all 17 digits of the value, rounded: what the fast formatting must match.
+std::string ScientificFromSeventeenDigits(double value, int decimals) {
+    FloatDecimal d = FloatDecimal::FromDouble(value);
+    d.RoundToDigits(decimals + 1);
+    std::string out = d.Negative && !d.IsZero() ? "-" : "";
+    out.push_back(d.IsZero() ? '0' : d.DigitAt(0));
+    if (decimals > 0)
+        out.push_back('.');
+    for (int i = 1; i <= decimals; ++i)
+        out.push_back(d.IsZero() ? '0' : d.DigitAt(i));
+    return out + "E" + std::to_string(d.IsZero() ? 0 : d.Exponent - 1);
+}
+
+// Random bit patterns, and decimal midpoints with their neighbouring doubles, where rounding the
+// shortest digits instead of the 17 digits would go the other way.
+TEST(FloatDecimalTest, ScientificMatchesSeventeenDigitRounding) {
+    std::mt19937_64 random(20261213);
+    std::vector<double> values;
+    for (int i = 0; i < 100000; ++i) {
+        uint64_t bits = random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value))
+            values.push_back(value);
+    }
+    for (int i = 0; i < 30000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 15);
+        std::string text = std::to_string(random() % 1000000000000000ULL).substr(0, digits) + "5e" +
+                           std::to_string(static_cast<int>(random() % 80) - 40);
+        const double midpoint = std::strtod(text.c_str(), nullptr);
+        values.insert(values.end(),
+                      {midpoint, std::nextafter(midpoint, 0.0), std::nextafter(midpoint, 1e300)});
+    }
+    int mismatches = 0;
+    for (double value : values) {
+        for (int decimals = 0; decimals <= 16 && mismatches < 10; ++decimals) {
+            const std::string expected = ScientificFromSeventeenDigits(value, decimals);
+            const std::string actual = FormatScientific(value, decimals, 0, false, '.');
+            if (actual != expected) {
+                ++mismatches;
+                ADD_FAILURE() << std::hexfloat << value << " with " << decimals << " decimals: " << actual
+                              << " instead of " << expected;
+            }
+        }
+    }
 }
 
 struct GeneralCase {
