@@ -1,7 +1,6 @@
 #include "common/TextUtils.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace mivo {
 
@@ -9,11 +8,22 @@ namespace {
 bool IsBlank(char c) {
     return static_cast<unsigned char>(c) <= ' ';
 }
+// Letters a-z only, whatever the process locale: the desktop programs run under the user's locale
+// and the command line under "C", and names must compare the same in both. It is also what the
+// models call per pair, where the library's locale-aware call was a noticeable cost.
 char Upper(char c) {
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 char Lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// `separator` + `text` + `separator` in capitals into `out`, reusing its storage.
+void PadUpper(std::string& out, std::string_view text, std::string_view separator) {
+    out.assign(separator);
+    out.append(text);
+    out.append(separator);
+    std::transform(out.begin(), out.end(), out.begin(), Upper);
 }
 }  // namespace
 
@@ -124,8 +134,11 @@ std::string CleanText(std::string_view text) {
 }
 
 bool IsInList(std::string_view value, std::string_view list, std::string_view separator) {
-    std::string needle = UpperCase(std::string(separator) + std::string(value) + std::string(separator));
-    std::string haystack = UpperCase(std::string(separator) + std::string(list) + std::string(separator));
+    // Called per pair by the models: the buffers keep their storage between calls.
+    thread_local std::string needle;
+    thread_local std::string haystack;
+    PadUpper(needle, value, separator);
+    PadUpper(haystack, list, separator);
     return haystack.find(needle) != std::string::npos;
 }
 
