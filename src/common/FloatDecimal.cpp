@@ -283,6 +283,16 @@ std::string FormatGeneral(double value, int precision, int exponentDigits, char 
         return "NAN";
     if (std::isinf(value))
         return value > 0 ? "INF" : "-INF";
+    // Whole numbers of at most `precision` digits need no rounding and are written as they are; the
+    // status columns of every output row hold such numbers.
+    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (precision >= 1 && precision <= 15 && std::fabs(value) < kPowersOfTen[precision] &&
+        value == std::trunc(value)) {
+        char buffer[24];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value)).ptr;
+        return std::string(buffer, end);
+    }
     const DigitBuffer d = DigitBuffer::Rounded(value, precision);
     if (d.IsZero())
         return "0";

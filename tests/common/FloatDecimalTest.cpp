@@ -113,6 +113,10 @@ TEST(FloatDecimalTest, GeneralEdges) {
         {4.9406564584124654e-324, 7, 2, '.', "4.940656E-324"},
         {1.7976931348623157e308, 8, 2, '.', "1.7976931E308"},
         {1e100, 8, 2, '.', "1E100"},
+        {100.0, 8, 0, '.', "100"},  // whole numbers, as the status columns hold them
+        {-12345678.0, 8, 2, ',', "-12345678"},
+        {123456789.0, 8, 2, '.', "1.2345679E08"},  // one digit too many for the precision
+        {-9999.0, 0, 2, '.', "-1E04"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatGeneral(c.value, c.precision, c.exponentDigits, c.separator), c.expected)
