@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace mivo {
@@ -97,10 +98,12 @@ struct DigitBuffer {
     // Takes the digits and exponent of "d.ddde+XX" as to_chars writes it.
     void ParseScientific(const char* begin, const char* end) {
         const char* e = std::find(begin, end, 'e');
-        for (const char* p = begin; p < e && Count < 17; ++p) {
-            if (*p != '.')
-                Digits[Count++] = *p;
-        }
+        // One digit, then the decimals after the point, if any.
+        Digits[0] = *begin;
+        const char* decimals = begin + 1 < e && begin[1] == '.' ? begin + 2 : e;
+        const auto decimalCount = std::min<std::ptrdiff_t>(e - decimals, 16);
+        std::memcpy(Digits + 1, decimals, static_cast<size_t>(decimalCount));
+        Count = 1 + static_cast<int>(decimalCount);
         const char* exponent = e + 1;
         if (exponent < end && *exponent == '+')
             ++exponent;
