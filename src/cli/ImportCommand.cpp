@@ -1,5 +1,6 @@
 // `mivo import table DIR TABLE FILE`: a user's table from CSV, XLSX, ODS or SQLite into a reference
-// table of an installation, judged row by row before anything is written.
+// table of an installation, judged row by row before anything is written. `mivo import regions`,
+// `grid` and `cells`: a user's geography from GIS files.
 #include <CLI/CLI.hpp>
 
 #include <iostream>
@@ -8,7 +9,10 @@
 #include "cli/CommandRegistry.h"
 #include "common/Error.h"
 #include "common/Format.h"
+#include "common/TextUtils.h"
+#include "core/dataimport/GridImport.h"
 #include "core/dataimport/ReferenceTable.h"
+#include "core/dataimport/RegionImport.h"
 #include "core/dataimport/TableImport.h"
 
 namespace {
@@ -44,6 +48,46 @@ void RunImport(TImportArguments& args) {
     mivo::cli::SetExitCode(result.Passed ? 0 : 1);
 }
 
+void AddRegionsCommand(CLI::App& import) {
+    auto options = std::make_shared<mivo::TRegionImportOptions>();
+    auto countries = std::make_shared<std::string>();
+    CLI::App* command = import.add_subcommand(
+        "regions",
+        "Import countries and NUTS1 regions from any vector file GDAL reads (GeoPackage, shape file, "
+        "GeoJSON, ...) as the installation's maps, in EPSG:3035");
+    command->add_option("DIR", options->Folder, "Folder of the installation")->required();
+    command->add_option("FILE", options->File, "Vector file of the regions")->required();
+    command->add_option("--layer", options->Layer, "Layer of the file (default the first)");
+    command->add_option("--code-field", options->CodeField,
+                        "Field of the region codes (default NUTS_ID, NUTS, ...)");
+    command->add_option("--level-field", options->LevelField,
+                        "Field of the levels, 0 for countries and 1 for regions (default LEVL_CODE; without "
+                        "it the length of the code decides)");
+    command->add_option("--country-field", options->CountryField,
+                        "Field of the country codes (default CNTR_CODE; without it the first two letters)");
+    command->add_option("--name-field", options->NameField,
+                        "Field of the names (default NAME_LATN, NUTS_NAME, NAME)");
+    command->add_option("--countries", *countries, "Only these countries: XX,YY");
+    command->callback([options, countries] {
+        for (const std::string& code : mivo::SplitString(*countries, ','))
+            if (!mivo::Trim(code).empty())
+                options->Countries.push_back(mivo::Trim(code));
+        std::cout << mivo::ImportRegions(*options).Text();
+    });
+}
+
+void AddGridCommand(CLI::App& import) {
+    auto options = std::make_shared<mivo::TGridImportOptions>();
+    CLI::App* command = import.add_subcommand(
+        "grid",
+        "Take the 10 km grid from a reference grid file, or generate it over the imported regions, give "
+        "each cell to the region holding the largest share of it and write the grid map and grid cells");
+    command->add_option("DIR", options->Folder, "Folder of the installation")->required();
+    command->add_option("FILE", options->File, "Reference grid file (default: generate the grid)");
+    command->add_option("--layer", options->Layer, "Layer of the file (default the first)");
+    command->callback([options] { std::cout << mivo::ImportGrid(*options).Text(); });
+}
+
 }  // namespace
 
 MIVO_REGISTER_COMMAND(import, [](CLI::App& app) {
@@ -71,4 +115,6 @@ MIVO_REGISTER_COMMAND(import, [](CLI::App& app) {
                       "Write the valid rows and leave the others out (they are in the report)");
     command->add_option("--report", args->Report, "Also write every problem to this CSV file");
     command->callback([args] { RunImport(*args); });
+    AddRegionsCommand(*import);
+    AddGridCommand(*import);
 });
