@@ -316,9 +316,10 @@ TGridImportResult ImportGrid(const TGridImportOptions& options) {
             all = {std::min(all.MinX, b.MinX), std::min(all.MinY, b.MinY), std::max(all.MaxX, b.MaxX),
                    std::max(all.MaxY, b.MaxY)};
         }
-        const double size = kGridCellSize_m;
-        const auto columns = std::ceil(all.MaxX / size) - std::floor(all.MinX / size);
-        const auto rows = std::ceil(all.MaxY / size) - std::floor(all.MinY / size);
+        // A border a hair beyond a cell edge (after a change of coordinate system) adds no row.
+        const double size = kGridCellSize_m, hair_m = 1.0;
+        const auto columns = std::ceil((all.MaxX - hair_m) / size) - std::floor((all.MinX + hair_m) / size);
+        const auto rows = std::ceil((all.MaxY - hair_m) / size) - std::floor((all.MinY + hair_m) / size);
         result.CellsConsidered = static_cast<int>(columns * rows);
     } else {
         result.CellsConsidered = static_cast<int>(fromFile.size());
