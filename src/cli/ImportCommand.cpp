@@ -10,6 +10,7 @@
 #include "common/Error.h"
 #include "common/Format.h"
 #include "common/TextUtils.h"
+#include "core/dataimport/CellImport.h"
 #include "core/dataimport/GridImport.h"
 #include "core/dataimport/ReferenceTable.h"
 #include "core/dataimport/RegionImport.h"
@@ -88,6 +89,36 @@ void AddGridCommand(CLI::App& import) {
     command->callback([options] { std::cout << mivo::ImportGrid(*options).Text(); });
 }
 
+void AddCellsCommand(CLI::App& import) {
+    auto options = std::make_shared<mivo::TCellImportOptions>();
+    auto rasters = std::make_shared<std::vector<std::string>>();
+    auto report = std::make_shared<std::string>();
+    CLI::App* command = import.add_subcommand(
+        "cells",
+        "Fill grid-cell columns from rasters (mean of the pixels in each cell, the most frequent class "
+        "for class columns; nodata never counts) or from a table keyed by cell code");
+    command->add_option("DIR", options->Folder, "Folder of the installation")->required();
+    command->add_option("--raster", *rasters,
+                        "COLUMN=FILE[:BAND]: fill COLUMN from a band of a raster (default band 1)");
+    command->add_option("--table", options->Table, "CSV, XLSX, ODS or SQLite table with a row per cell");
+    command->add_option("--key", options->Key, "Column of the table holding the cell codes (default ID_10K)");
+    command->add_option("--sheet", options->Sheet, "Sheet of the workbook or table of the database");
+    command->add_flag("--decimal-comma", options->DecimalComma, "Numbers of the table are written as 1,5");
+    command->add_option("--report", *report, "Also write every problem to this CSV file");
+    command->callback([options, rasters, report] {
+        for (const std::string& raster : *rasters)
+            options->Rasters.push_back(mivo::TRasterSource::Parse(raster));
+        const mivo::TCellImportResult result = mivo::ImportCells(*options);
+        std::cout << result.Text();
+        if (!report->empty()) {
+            mivo::TValidationReport all = result.Table.Report;
+            all.Append(result.Report);
+            all.WriteCsv(*report);
+        }
+        mivo::cli::SetExitCode(result.Passed ? 0 : 1);
+    });
+}
+
 }  // namespace
 
 MIVO_REGISTER_COMMAND(import, [](CLI::App& app) {
@@ -117,4 +148,5 @@ MIVO_REGISTER_COMMAND(import, [](CLI::App& app) {
     command->callback([args] { RunImport(*args); });
     AddRegionsCommand(*import);
     AddGridCommand(*import);
+    AddCellsCommand(*import);
 });

@@ -33,10 +33,6 @@ constexpr double kTie_m2 = 10.0;
 
 using TCellKey = std::int64_t;
 
-TCellKey KeyOf(int e, int n) {
-    return (static_cast<std::int64_t>(e) << 32) | static_cast<std::uint32_t>(n);
-}
-
 struct TCell {
     int E = 0, N = 0;
     int Region = -1;
@@ -109,7 +105,7 @@ std::unordered_set<TCellKey> ReadGridFile(const TGridImportOptions& options) {
             e = static_cast<int>(std::floor(box.MinX / kGridCellSize_m + 0.5));
             n = static_cast<int>(std::floor(box.MinY / kGridCellSize_m + 0.5));
         }
-        cells.insert(KeyOf(e, n));
+        cells.insert(GridCellKey(e, n));
     }
     return cells;
 }
@@ -136,7 +132,7 @@ std::vector<TCell> AssignCells(const std::vector<TGeoArea>& regions, const std::
             const int e0 = static_cast<int>(std::floor(row.MinX / size));
             const int e1 = static_cast<int>(std::ceil(row.MaxX / size));
             for (int e = e0; e < e1; ++e) {
-                const TCellKey key = KeyOf(e, n);
+                const TCellKey key = GridCellKey(e, n);
                 if (candidates && !candidates->count(key))
                     continue;
                 const double area = band.AreaInside({e * size, n * size, (e + 1) * size, (n + 1) * size});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ struct TGridImportResult {
 
 /// Size of a grid cell in ETRS89-LAEA metres.
 constexpr int kGridCellSize_m = 10000;
+
+/// One number for a cell's column E and row N of the grid (the lower-left corner in 10 km units).
+constexpr std::int64_t GridCellKey(int e, int n) {
+    return (static_cast<std::int64_t>(e) << 32) | static_cast<std::uint32_t>(n);
+}
 
 /// Takes the 10 km cells of a reference grid file (codes "10kmE{E}N{N}", or the EOFORIGIN and
 /// NOFORIGIN fields, or the cells' own squares) or generates them over the regions' extent, gives

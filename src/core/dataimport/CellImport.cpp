@@ -1,0 +1,301 @@
+#include "core/dataimport/CellImport.h"
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <unordered_map>
+
+#include "common/Error.h"
+#include "common/Format.h"
+#include "common/TextUtils.h"
+#include "common/sqlite/SqliteDatabase.h"
+#include "core/dataimport/GdalFiles.h"
+#include "core/dataimport/GridImport.h"
+#include "core/dataimport/InstallationDatabases.h"
+#include "core/dataimport/ReferenceTable.h"
+
+namespace mivo {
+
+namespace {
+
+const char* const kGridTable = "GRIDCELLS_10K";
+// The grid owns these columns; values from rasters or tables never change them.
+const char* const kGeographyColumns = "ID_10K,X_MAP,Y_MAP,NUTS0,NUTS1";
+constexpr std::size_t kCellsNamed = 10;
+
+bool IsGeographyColumn(const std::string& column) {
+    return IsInList(UpperCase(column), kGeographyColumns, ",");
+}
+
+struct TGridCells {
+    std::vector<std::string> Codes;
+    std::unordered_map<std::int64_t, int> IndexOfKey;
+};
+
+TGridCells ReadGridCells(SqliteDatabase& db) {
+    TGridCells cells;
+    auto statement = db.Prepare("SELECT ID_10K, X_MAP, Y_MAP FROM GRIDCELLS_10K ORDER BY rowid");
+    while (statement.Step()) {
+        const int e = static_cast<int>(std::floor(statement.GetDouble(1) / kGridCellSize_m));
+        const int n = static_cast<int>(std::floor(statement.GetDouble(2) / kGridCellSize_m));
+        cells.IndexOfKey[GridCellKey(e, n)] = static_cast<int>(cells.Codes.size());
+        cells.Codes.push_back(statement.GetText(0));
+    }
+    return cells;
+}
+
+/// The values one raster gives the cells: per cell the sum and count of its pixels, or the count
+/// of each class.
+struct TCellValues {
+    std::vector<double> Sum;
+    std::vector<long long> Count;
+    std::vector<std::map<double, long long>> Classes;
+};
+
+TCellValues ReadRaster(const TRasterSource& source, bool majority, const TGridCells& cells,
+                       long long& pixelsUsed) {
+    TGdalDataset dataset = OpenRasterFile(source.File);
+    if (source.Band < 1 || source.Band > dataset->GetRasterCount())
+        throw EMivoError(Format("The raster %s has no band %d; it has %d.",
+                                {source.File, source.Band, dataset->GetRasterCount()}));
+    double geo[6];
+    if (dataset->GetGeoTransform(geo) != CE_None)
+        throw EMivoError(
+            Format("The raster %s has no position on the map (no geotransform).", {source.File}));
+    TTransformPtr transform = TransformToLaea(dataset->GetSpatialRef(), "The raster " + source.File);
+    GDALRasterBand& band = *dataset->GetRasterBand(source.Band);
+    int hasNodata = 0;
+    const double nodata = band.GetNoDataValue(&hasNodata);
+    const double scale = band.GetScale(), offset = band.GetOffset();
+    const int columns = dataset->GetRasterXSize(), rows = dataset->GetRasterYSize();
+    TCellValues values;
+    const std::size_t n = cells.Codes.size();
+    if (majority)
+        values.Classes.resize(n);
+    else
+        values.Sum.resize(n, 0.0);
+    values.Count.resize(n, 0);
+    std::vector<double> line(columns), x(columns), y(columns);
+    std::vector<int> ok(columns);
+    for (int r = 0; r < rows; ++r) {
+        if (band.RasterIO(GF_Read, 0, r, columns, 1, line.data(), columns, 1, GDT_Float64, 0, 0) != CE_None)
+            throw EMivoError(
+                Format("The raster %s cannot be read at row %d: %s", {source.File, r + 1, GdalErrorText()}));
+        for (int c = 0; c < columns; ++c) {
+            x[c] = geo[0] + (c + 0.5) * geo[1] + (r + 0.5) * geo[2];
+            y[c] = geo[3] + (c + 0.5) * geo[4] + (r + 0.5) * geo[5];
+            ok[c] = 1;
+        }
+        if (transform)
+            transform->Transform(columns, x.data(), y.data(), nullptr, ok.data());
+        for (int c = 0; c < columns; ++c) {
+            const double raw = line[c];
+            if (!ok[c] || std::isnan(raw) || (hasNodata && raw == nodata))
+                continue;
+            const auto found =
+                cells.IndexOfKey.find(GridCellKey(static_cast<int>(std::floor(x[c] / kGridCellSize_m)),
+                                                  static_cast<int>(std::floor(y[c] / kGridCellSize_m))));
+            if (found == cells.IndexOfKey.end())
+                continue;
+            const double value = raw * scale + offset;
+            if (majority)
+                ++values.Classes[found->second][value];
+            else
+                values.Sum[found->second] += value;
+            ++values.Count[found->second];
+            ++pixelsUsed;
+        }
+    }
+    return values;
+}
+
+/// The cell's value: the mean, or the class most pixels have (the smallest on a tie).
+double CellValue(const TCellValues& values, std::size_t cell, bool majority) {
+    if (!majority)
+        return values.Sum[cell] / static_cast<double>(values.Count[cell]);
+    double best = 0;
+    long long most = -1;
+    for (const auto& [value, count] : values.Classes[cell])
+        if (count > most) {
+            most = count;
+            best = value;
+        }
+    return best;
+}
+
+struct TColumnValues {
+    std::string Column;
+    std::vector<std::pair<int, TRawValue>> Cells;  // cell index, value
+};
+
+TColumnValues JudgeRaster(const TRasterOutcome& outcome, const TColumnRule& rule, const TCellValues& values,
+                          const TGridCells& cells, TValidationReport& report) {
+    TColumnValues result{outcome.Source.Column, {}};
+    for (std::size_t i = 0; i < cells.Codes.size(); ++i) {
+        if (values.Count[i] == 0)
+            continue;
+        const double value = CellValue(values, i, outcome.Majority);
+        const TRawValue raw = outcome.Majority && value == std::floor(value)
+                                  ? TRawValue::OfInteger(static_cast<std::int64_t>(value))
+                                  : TRawValue::OfReal(value);
+        const TJudgement judgement = Judge(rule, raw);
+        if (!judgement.Ok) {
+            report.Add({outcome.Source.File, 0, outcome.Source.Column, raw.Display(),
+                        rule.HasRange() ? rule.RangeText() : "a valid value",
+                        Format("the grid cell %s: %s", {cells.Codes[i], judgement.Problem}), false});
+            continue;
+        }
+        result.Cells.push_back({static_cast<int>(i), raw});
+    }
+    return result;
+}
+
+void WriteColumns(SqliteDatabase& db, const std::vector<TColumnValues>& columns, const TGridCells& cells) {
+    SqliteTransaction transaction(db);
+    for (const TColumnValues& column : columns) {
+        auto update = db.Prepare("UPDATE GRIDCELLS_10K SET \"" + column.Column + "\" = ? WHERE ID_10K = ?");
+        for (const auto& [cell, value] : column.Cells) {
+            if (value.Kind == TRawValue::Type::Integer)
+                update.Bind(1, value.Integer);
+            else
+                update.Bind(1, value.Real);
+            update.Bind(2, cells.Codes[cell]);
+            update.Execute();
+            update.Reset();
+        }
+    }
+    transaction.Commit();
+}
+
+/// The columns the program needs (and those just filled) with the cells that still lack a value.
+std::vector<TMissingValues> MissingValues(SqliteDatabase& db, const TReferenceTable& table,
+                                          const std::vector<std::string>& filled) {
+    std::vector<TMissingValues> missing;
+    for (const TTableColumn& column : SchemaColumns(db, table.Name)) {
+        if (IsGeographyColumn(column.Name))
+            continue;
+        const TColumnRule rule = ColumnRule(table, column);
+        bool wanted = rule.Required;
+        for (const std::string& f : filled)
+            wanted = wanted || SameText(f, column.Name);
+        if (!wanted)
+            continue;
+        auto statement = db.Prepare("SELECT ID_10K FROM GRIDCELLS_10K WHERE \"" + column.Name +
+                                    "\" IS NULL ORDER BY rowid");
+        TMissingValues entry{column.Name, 0, {}};
+        while (statement.Step()) {
+            if (entry.FirstCells.size() < kCellsNamed)
+                entry.FirstCells.push_back(statement.GetText(0));
+            ++entry.Cells;
+        }
+        if (entry.Cells > 0)
+            missing.push_back(std::move(entry));
+    }
+    return missing;
+}
+
+}  // namespace
+
+TRasterSource TRasterSource::Parse(const std::string& text) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 1 == text.size())
+        throw EMivoError(Format("--raster \"%s\": write COLUMN=FILE or COLUMN=FILE:BAND.", {text}));
+    TRasterSource source;
+    source.Column = Trim(text.substr(0, equals));
+    source.File = text.substr(equals + 1);
+    const std::size_t colon = source.File.rfind(':');
+    double band = 0;
+    if (colon != std::string::npos && colon > 0 && TryParseNumber(source.File.substr(colon + 1), band)) {
+        if (band < 1 || band != std::floor(band))
+            throw EMivoError(Format("--raster \"%s\": the band is a whole number from 1.", {text}));
+        source.Band = static_cast<int>(band);
+        source.File = source.File.substr(0, colon);
+    }
+    return source;
+}
+
+std::string TCellImportResult::Text() const {
+    std::ostringstream out;
+    if (TableGiven)
+        out << Table.Text();
+    for (const TRasterOutcome& r : Rasters)
+        out << Format("%s from %s band %d: %s of %d pixels, %d of %d cells filled.\n",
+                      {r.Source.Column, r.Source.File, r.Source.Band,
+                       std::string(r.Majority ? "the most frequent class" : "the mean"),
+                       static_cast<int>(r.PixelsUsed), r.CellsFilled, GridCells});
+    if (!Report.Problems().empty())
+        out << Report.Text();
+    if (!Passed && !Rasters.empty())
+        out << "Nothing was written from the rasters.\n";
+    if (Missing.empty())
+        out << Format("Every one of the %d grid cells has a value in every column the program needs.\n",
+                      {GridCells});
+    for (const TMissingValues& m : Missing)
+        out << Format("%s: %d of %d cells without a value: %s%s\n",
+                      {m.Column, m.Cells, GridCells, JoinStrings(m.FirstCells, ", "),
+                       std::string(m.Cells > static_cast<int>(m.FirstCells.size()) ? ", ..." : "")});
+    return out.str();
+}
+
+TCellImportResult ImportCells(const TCellImportOptions& options) {
+    if (options.Rasters.empty() && options.Table.empty())
+        throw EMivoError("Name a table (--table) or at least one raster (--raster COLUMN=FILE).");
+    const TReferenceTable& table = *FindReferenceTable(kGridTable);
+    TCellImportResult result;
+    result.Passed = true;
+    if (!options.Table.empty()) {
+        TImportOptions tableOptions;
+        tableOptions.Folder = options.Folder;
+        tableOptions.Table = kGridTable;
+        tableOptions.File = options.Table;
+        tableOptions.Sheet = options.Sheet;
+        tableOptions.Mode = TImportOptions::TMode::Update;
+        tableOptions.Validation.DecimalComma = options.DecimalComma;
+        if (!SameText(options.Key, "ID_10K"))
+            tableOptions.Validation.ColumnMap.emplace_back("ID_10K", options.Key);
+        result.TableGiven = true;
+        result.Table = ImportTable(tableOptions);
+        result.Passed = result.Table.Passed;
+    }
+    TInstallationDatabases databases(options.Folder);
+    SqliteDatabase& db = databases.Open("MIVO", true);
+    const TGridCells cells = ReadGridCells(db);
+    result.GridCells = static_cast<int>(cells.Codes.size());
+    if (cells.Codes.empty())
+        throw EMivoError(
+            "The installation has no grid cells yet; import the grid first with `mivo import grid`.");
+
+    const std::vector<TTableColumn> schema = SchemaColumns(db, kGridTable);
+    std::vector<TColumnValues> columns;
+    std::vector<std::string> filled;
+    for (const TRasterSource& source : options.Rasters) {
+        const TTableColumn* column = nullptr;
+        for (const TTableColumn& c : schema)
+            if (SameText(c.Name, source.Column))
+                column = &c;
+        if (!column)
+            throw EMivoError(Format("The grid cells have no column %s.", {source.Column}));
+        if (IsGeographyColumn(column->Name))
+            throw EMivoError(
+                Format("The column %s belongs to the grid; `mivo import grid` writes it.", {column->Name}));
+        const TColumnRule rule = ColumnRule(table, *column);
+        TRasterOutcome outcome;
+        outcome.Source = source;
+        outcome.Source.Column = column->Name;
+        outcome.Majority = rule.Kind == TValueKind::Integer;
+        const TCellValues values = ReadRaster(outcome.Source, outcome.Majority, cells, outcome.PixelsUsed);
+        columns.push_back(JudgeRaster(outcome, rule, values, cells, result.Report));
+        outcome.CellsFilled = static_cast<int>(columns.back().Cells.size());
+        filled.push_back(column->Name);
+        result.Rasters.push_back(outcome);
+    }
+    // A table that did not pass leaves the rasters unwritten too, so the cells do not end half done.
+    if (result.Report.Errors() > 0)
+        result.Passed = false;
+    else if (result.Passed && !columns.empty())
+        WriteColumns(db, columns, cells);
+    result.Missing = MissingValues(db, table, filled);
+    return result;
+}
+
+}  // namespace mivo
