@@ -31,8 +31,10 @@ std::string NewInstallationText(const demo::TInstallationLayout& layout) {
     out << "  configuration: " << layout.ConfigurationFile << "\n";
     out << "  databases: " << layout.MivoDatabase << ", " << layout.CompoundDatabase << ", "
         << layout.UsageDatabase << "\n";
-    out << "Fill it with `mivo import table`, add the maps to " << layout.Folder
-        << "maps/ and see what is still missing with `mivo check`.\n";
+    out << "Import your regions, grid and grid-cell values with `mivo import regions`, `mivo import grid` "
+           "and "
+           "`mivo import cells`, your tables with `mivo import table`, and see what is still missing with "
+           "`mivo check`.\n";
     return out.str();
 }
 
