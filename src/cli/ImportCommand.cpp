@@ -108,6 +108,10 @@ void AddCellsCommand(CLI::App& import) {
     command->callback([options, rasters, report] {
         for (const std::string& raster : *rasters)
             options->Rasters.push_back(mivo::TRasterSource::Parse(raster));
+        options->OnProgress = [](const std::string& column, int percent) {
+            if (percent % 10 == 0)
+                std::cerr << column << ": " << percent << " % of the raster read\n";
+        };
         const mivo::TCellImportResult result = mivo::ImportCells(*options);
         std::cout << result.Text();
         if (!report->empty()) {

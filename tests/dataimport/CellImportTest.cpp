@@ -102,14 +102,20 @@ TEST_F(CellImportTest, RastersGiveTheMeanOrTheMajorityAndNodataNeverCounts) {
     OGRCoordinateTransformation::DestroyCT(toWgs);
     test::WriteRaster(dir.File("temperature.tif"), 4326, west, north, pixel, columns, temperature, kNoNodata);
 
+    // Slope in single precision with a nodata value no float holds exactly (as many tools write it):
+    // the east cell's pixel is nodata all the same.
+    test::WriteRaster(dir.File("slope.tif"), 3035, kLeft, kBottom + 10000, 10000, 2, {4.5, -3.4e38}, -3.4e38,
+                      true);
+
     const TCellImportResult result =
         Import({"soil_ph=" + dir.File("ph.tif"), "SOILTEXTURECLASS=" + dir.File("texture.tif") + ":1",
-                "TEMP_ANN_C=" + dir.File("temperature.tif")});
+                "TEMP_ANN_C=" + dir.File("temperature.tif"), "SLOPE_PCT=" + dir.File("slope.tif")});
     EXPECT_TRUE(result.Passed) << result.Text();
     EXPECT_EQ(Values("SOIL_PH"), "6.0|NULL");
     EXPECT_EQ(Values("SOILTEXTURECLASS"), "2|4");
     EXPECT_EQ(Values("TEMP_ANN_C"), "10.0|20.0");
-    ASSERT_EQ(result.Rasters.size(), 3u);
+    EXPECT_EQ(Values("SLOPE_PCT"), "4.5|NULL");
+    ASSERT_EQ(result.Rasters.size(), 4u);
     EXPECT_FALSE(result.Rasters[0].Majority);
     EXPECT_EQ(result.Rasters[0].PixelsUsed, 3);
     EXPECT_EQ(result.Rasters[0].CellsFilled, 1);

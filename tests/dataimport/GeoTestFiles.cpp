@@ -54,11 +54,12 @@ void WriteVectorFile(const std::string& fileName, const std::string& driver, int
 }
 
 void WriteRaster(const std::string& fileName, int epsg, double left, double top, double pixel, int columns,
-                 const std::vector<double>& values, double nodata) {
+                 const std::vector<double>& values, double nodata, bool singlePrecision) {
     GDALAllRegister();
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
     const int rows = static_cast<int>(values.size()) / columns;
-    GDALDataset* dataset = driver->Create(fileName.c_str(), columns, rows, 1, GDT_Float64, nullptr);
+    GDALDataset* dataset = driver->Create(fileName.c_str(), columns, rows, 1,
+                                          singlePrecision ? GDT_Float32 : GDT_Float64, nullptr);
     if (!dataset)
         throw std::runtime_error("cannot create " + fileName);
     double transform[6] = {left, pixel, 0, top, 0, -pixel};

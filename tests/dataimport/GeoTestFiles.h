@@ -19,9 +19,10 @@ void WriteVectorFile(const std::string& fileName, const std::string& driver, int
                      const std::vector<std::string>& fields, const std::vector<TGeoFeature>& features,
                      const std::vector<std::string>& integerFields = {});
 
-/// Writes a one-band GeoTIFF of doubles: `values` row by row from the top, `left_m`/`top_m` the
-/// upper-left corner and `pixel_m` the pixel size in the units of `epsg`; `nodata` is set when not NaN.
+/// Writes a one-band GeoTIFF: `values` row by row from the top, `left`/`top` the upper-left corner
+/// and `pixel` the pixel size in the units of `epsg`; `nodata` is set when not NaN. The band holds
+/// doubles, or single-precision numbers with `singlePrecision`.
 void WriteRaster(const std::string& fileName, int epsg, double left, double top, double pixel, int columns,
-                 const std::vector<double>& values, double nodata);
+                 const std::vector<double>& values, double nodata, bool singlePrecision = false);
 
 }  // namespace mivo::test

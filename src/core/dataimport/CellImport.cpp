@@ -1,6 +1,7 @@
 #include "core/dataimport/CellImport.h"
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <unordered_map>
@@ -52,8 +53,22 @@ struct TCellValues {
     std::vector<std::map<double, long long>> Classes;
 };
 
+/// A nodata test as the band stores its values: a single-precision band's nodata, kept in the file
+/// as text, matches its pixels only once both are single precision.
+std::function<bool(double)> NodataTest(GDALRasterBand& band) {
+    int hasNodata = 0;
+    const double nodata = band.GetNoDataValue(&hasNodata);
+    if (!hasNodata)
+        return [](double value) { return std::isnan(value); };
+    if (band.GetRasterDataType() == GDT_Float32)
+        return [nodata](double value) {
+            return std::isnan(value) || static_cast<float>(value) == static_cast<float>(nodata);
+        };
+    return [nodata](double value) { return std::isnan(value) || value == nodata; };
+}
+
 TCellValues ReadRaster(const TRasterSource& source, bool majority, const TGridCells& cells,
-                       long long& pixelsUsed) {
+                       const TCellImportOptions& options, long long& pixelsUsed) {
     TGdalDataset dataset = OpenRasterFile(source.File);
     if (source.Band < 1 || source.Band > dataset->GetRasterCount())
         throw EMivoError(Format("The raster %s has no band %d; it has %d.",
@@ -64,8 +79,7 @@ TCellValues ReadRaster(const TRasterSource& source, bool majority, const TGridCe
             Format("The raster %s has no position on the map (no geotransform).", {source.File}));
     TTransformPtr transform = TransformToLaea(dataset->GetSpatialRef(), "The raster " + source.File);
     GDALRasterBand& band = *dataset->GetRasterBand(source.Band);
-    int hasNodata = 0;
-    const double nodata = band.GetNoDataValue(&hasNodata);
+    const std::function<bool(double)> isNodata = NodataTest(band);
     const double scale = band.GetScale(), offset = band.GetOffset();
     const int columns = dataset->GetRasterXSize(), rows = dataset->GetRasterYSize();
     TCellValues values;
@@ -77,7 +91,12 @@ TCellValues ReadRaster(const TRasterSource& source, bool majority, const TGridCe
     values.Count.resize(n, 0);
     std::vector<double> line(columns), x(columns), y(columns);
     std::vector<int> ok(columns);
+    int shown = -1;
     for (int r = 0; r < rows; ++r) {
+        if (const int percent = static_cast<int>(100LL * r / rows); options.OnProgress && percent != shown) {
+            options.OnProgress(source.Column, percent);
+            shown = percent;
+        }
         if (band.RasterIO(GF_Read, 0, r, columns, 1, line.data(), columns, 1, GDT_Float64, 0, 0) != CE_None)
             throw EMivoError(
                 Format("The raster %s cannot be read at row %d: %s", {source.File, r + 1, GdalErrorText()}));
@@ -90,7 +109,7 @@ TCellValues ReadRaster(const TRasterSource& source, bool majority, const TGridCe
             transform->Transform(columns, x.data(), y.data(), nullptr, ok.data());
         for (int c = 0; c < columns; ++c) {
             const double raw = line[c];
-            if (!ok[c] || std::isnan(raw) || (hasNodata && raw == nodata))
+            if (!ok[c] || isNodata(raw))
                 continue;
             const auto found =
                 cells.IndexOfKey.find(GridCellKey(static_cast<int>(std::floor(x[c] / kGridCellSize_m)),
@@ -283,7 +302,8 @@ TCellImportResult ImportCells(const TCellImportOptions& options) {
         outcome.Source = source;
         outcome.Source.Column = column->Name;
         outcome.Majority = rule.Kind == TValueKind::Integer;
-        const TCellValues values = ReadRaster(outcome.Source, outcome.Majority, cells, outcome.PixelsUsed);
+        const TCellValues values =
+            ReadRaster(outcome.Source, outcome.Majority, cells, options, outcome.PixelsUsed);
         columns.push_back(JudgeRaster(outcome, rule, values, cells, result.Report));
         outcome.CellsFilled = static_cast<int>(columns.back().Cells.size());
         filled.push_back(column->Name);

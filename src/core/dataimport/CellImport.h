@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,8 @@ struct TCellImportOptions {
     std::string Sheet;           ///< sheet of a workbook or table of a database
     std::string Key = "ID_10K";  ///< the table's column of cell codes
     bool DecimalComma = false;
+    /// Told the column and the percentage of its raster read, as rows are read.
+    std::function<void(const std::string& column, int percent)> OnProgress;
 };
 
 /// How one raster column came out.
