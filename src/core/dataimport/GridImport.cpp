@@ -176,8 +176,9 @@ std::vector<TCell> AssignCells(const std::vector<TGeoArea>& regions, const std::
     return result;
 }
 
-void WriteGridMap(const TInstallationGeography& geography, const std::vector<TGeoArea>& regions,
-                  const std::vector<TCell>& cells) {
+/// Writes the grid map into a staging folder, whose path it returns; the caller moves it into place.
+std::string WriteGridMap(const TInstallationGeography& geography, const std::vector<TGeoArea>& regions,
+                         const std::vector<TCell>& cells) {
     const std::string staging = geography.MapsFolder() + ".import-grid/";
     std::error_code ec;
     fs::remove_all(staging, ec);
@@ -212,7 +213,7 @@ void WriteGridMap(const TInstallationGeography& geography, const std::vector<TGe
         });
     }
     map.Close();
-    MoveMapsInto(staging, geography.MapsFolder());
+    return staging;
 }
 
 std::string Quoted(const std::string& name) {
@@ -323,8 +324,11 @@ TGridImportResult ImportGrid(const TGridImportOptions& options) {
     result.Cells = static_cast<int>(cells.size());
     result.CellsWithoutLand = result.CellsConsidered - result.Cells;
 
-    WriteGridMap(geography, regions, cells);
+    // The map is complete before the rows change, and moved into place once they have: a failure on
+    // the way leaves map and rows as they were.
+    const std::string staging = WriteGridMap(geography, regions, cells);
     result.CellsWithValues = WriteGridRows(geography.Folder(), regions, cells);
+    MoveMapsInto(staging, geography.MapsFolder());
     std::vector<int> cellCount(regions.size(), 0);
     for (const TCell& cell : cells)
         ++cellCount[cell.Region];
