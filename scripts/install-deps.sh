@@ -15,6 +15,7 @@ packages=(
   xvfb xauth python3 python3-openpyxl
   imagemagick
   time ccache
+  slurm-wlm munge
 )
 
 if [ "$(id -u)" -ne 0 ]; then

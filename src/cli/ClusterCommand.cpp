@@ -182,9 +182,14 @@ void Status(const ClusterOptions& options) {
     const std::string mergeId = ReadIniValue(jobs, "Jobs", "MergeJob", "");
     if (arrayId.empty())
         return;
-    Captured queue = RunCommand("squeue -h -o '%i %T %M %R' -j " + arrayId + "," + mergeId);
+    // Every state, not only the waiting and running ones: the tasks that ended, and how, are what
+    // one asks for. The controller forgets ended jobs after a while (MinJobAge).
+    Captured queue = RunCommand("squeue -h --states=all -o '  %i %j %T %M %R' -j " + arrayId + "," + mergeId);
     if (queue.ExitCode == 0) {
-        std::cout << "In the queue (squeue):\n" << (queue.Output.empty() ? "  none\n" : queue.Output);
+        std::cout << "Jobs (squeue):\n" << (queue.Output.empty() ? "  none known\n" : queue.Output);
+    } else if (queue.Output.find("Invalid job id") != std::string::npos) {
+        std::cout << "Jobs (squeue): the controller no longer knows jobs " << arrayId << " and " << mergeId
+                  << "\n";
     } else {
         std::cout << "squeue gave no answer: " << queue.Output;
     }
