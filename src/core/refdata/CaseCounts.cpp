@@ -1,6 +1,7 @@
 #include "core/refdata/CaseCounts.h"
 
 #include "common/Format.h"
+#include "common/IniComponent.h"
 #include "common/TextUtils.h"
 #include "core/refdata/DatabaseComponent.h"
 
@@ -46,6 +47,11 @@ int CountCaseGridCells(const std::vector<std::string>& regionCodes) {
         return 0;
     return CountOf(dbMivo, Format("SELECT Count(*) AS N FROM SP_BASE_10k WHERE ((NUTS1 In (%s)));",
                                   {SqlLiteralList(regionCodes)}));
+}
+
+int CountRegionGridCells(const std::string& regionCode) {
+    return CountOf(dbMivo, Format(" SELECT COUNT(*) AS N FROM [%s] WHERE ( NUTS1 = %s );",
+                                  {GetIniComponent().QueryName("GridCells_10k"), SqlQuote(regionCode)}));
 }
 
 }  // namespace mivo

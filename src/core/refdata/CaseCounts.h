@@ -18,4 +18,8 @@ int CountCaseApplications(int startYear, int endYear, const std::vector<std::str
 /// Number of 10 km grid cells of the main reference database in the regions; 0 without regions.
 int CountCaseGridCells(const std::vector<std::string>& regionCodes);
 
+/// Number of grid cells of one region in the grid-cell query a run loads them from (the same rows
+/// the run reads), counted in the database without loading them.
+int CountRegionGridCells(const std::string& regionCode);
+
 }  // namespace mivo

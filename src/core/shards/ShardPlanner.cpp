@@ -1,38 +1,45 @@
 #include "core/shards/ShardPlanner.h"
 
+#include <map>
+
 #include "common/TextUtils.h"
 #include "core/framework/AspectIntf.h"
 #include "core/framework/IntfIndexedCollection.h"
-#include "core/framework/PersistentIntfCollection.h"
 #include "core/mapping/GeometryFinder.h"
-#include "core/refdata/DataManager.h"
+#include "core/refdata/CaseCounts.h"
 #include "core/refdata/DomainManager.h"
-#include "core/refdata/QueryObjects.h"
 #include "core/refdata/entities/AdminRegion.h"
 #include "core/refdata/entities/CompoundApplication.h"
 
 namespace mivo {
 
+namespace {
+
+// The loaded applications of the case per region code (compared as the run compares them, without
+// regard to case), counted in one pass.
+std::map<std::string, double> ApplicationsPerRegion() {
+    std::map<std::string, double> counts;
+    for (const auto& application : GetDomainManager()->GetApplications())
+        ++counts[UpperCase(application->GetRegionId())];
+    return counts;
+}
+
+}  // namespace
+
 TShardPlan PlanCaseShards(TGeometryFinder& finder, const Ref<IPeriod>& period,
                           const Ref<IIntfIndexedCollection>& regions, int regionCount, int shards) {
     std::vector<std::string> codes;
     std::vector<double> work;
-    const auto& applications = GetDomainManager()->GetApplications();
+    const std::map<std::string, double> applications = ApplicationsPerRegion();
     for (int i = 1; i <= regionCount && i <= regions->GetCount(); ++i) {
         Ref<IAdminRegion> region = finder.GetRegion(period, regions->GetItem(i));
         const std::string code = region ? region->GetCode() : std::string();
-        double cells = 0;
-        if (region) {
-            auto collection = GetDataManager()->Load(TQueryGridCells(period->GetStartYear(), code, "10K"));
-            if (collection)
-                cells = collection->GetItems()->GetCount();
-        }
-        double matching = 0;
-        for (const auto& application : applications)
-            if (SameText(application->GetRegionId(), code))
-                ++matching;
+        // Every shard plans the whole case: the cells are counted, not loaded, so that a shard
+        // pays for the cells of its own regions only.
+        const double cells = region ? CountRegionGridCells(code) : 0;
+        const auto matching = applications.find(UpperCase(code));
         codes.push_back(code);
-        work.push_back(cells * matching + cells);
+        work.push_back(cells * (matching == applications.end() ? 0 : matching->second) + cells);
     }
     return TShardPlan::Balance(codes, work, shards);
 }

@@ -30,6 +30,9 @@ TEST_F(CaseCountsTest, CountsOfACaseTakeCodesAsLiterals) {
     EXPECT_EQ(CountCaseGridCells({"NL1", "O'B"}), 3);
     EXPECT_EQ(CountCaseGridCells({"NUTS1"}), 0);  // a code, not the column
     EXPECT_EQ(CountCaseGridCells({}), 0);
+    for (const auto& [region, cells] : std::vector<std::pair<std::string, int>>{
+             {"NL1", 2}, {"O'B", 1}, {"NUTS1", 0}, {"NL1' OR '1'='1", 0}, {"", 0}})
+        EXPECT_EQ(CountRegionGridCells(region), cells) << region;
     EXPECT_EQ(CountCaseApplications(2004, 2005, {"NL1", "NL2"}, {"12", "13"}, {"7"}), 2);
     EXPECT_EQ(CountCaseApplications(2004, 2004, {"NL1"}, {"12"}, {"7", "8"}), 2);
     EXPECT_EQ(CountCaseApplications(2004, 2006, {"NL1') OR ('1'='1"}, {"12"}, {"7"}), 0);
