@@ -22,6 +22,7 @@
 #include "core/engine/CaseCalculator.h"
 #include "core/engine/RunFile.h"
 #include "core/project/ProjectCase.h"
+#include "core/scenario/Scenario.h"
 #include "core/shards/ShardFiles.h"
 #include "core/shards/SlurmScripts.h"
 
@@ -34,6 +35,7 @@ struct ClusterOptions {
     std::string Project;
     std::string CaseName;
     std::string Install;
+    std::string Scenario;
     int Shards = 0;
     std::string Tasks;
     std::string Partition;
@@ -74,6 +76,10 @@ bool Writable(const std::string& folder) {
 
 // What the jobs need, checked as far as this machine can: absolute paths and writable folders.
 TSlurmJob PrepareJob(const ClusterOptions& options) {
+    // A scenario file that a shard would refuse is refused here, before any job is queued.
+    const std::string scenario = options.Scenario.empty()
+                                     ? std::string()
+                                     : TScenario::Load(ExpandFileName(options.Scenario))->FileName();
     TOpenedCase opened = OpenProjectCase(options.Project, options.CaseName, options.Install);
     const TProgramFolders& folders = GetProgramFolders();
     const std::string resultFolder =
@@ -84,6 +90,7 @@ TSlurmJob PrepareJob(const ClusterOptions& options) {
     job.Install = ExcludeTrailingPathDelimiter(folders.ProgramFolder);
     job.ProjectFile = opened.ProjectFile;
     job.CaseName = Supports<IDescriptive>(opened.Case)->GetName();
+    job.Scenario = scenario;
     job.JobFolder = resultFolder + base + "_slurm/";
     job.Shards = options.Shards;
     job.Tasks = options.Tasks;
@@ -139,6 +146,8 @@ void Submit(const ClusterOptions& options) {
     WriteIniValue(jobs, "Jobs", "Shards", job.Shards);
     WriteIniValue(jobs, "Jobs", "ArrayJob", arrayId);
     WriteIniValue(jobs, "Jobs", "MergeJob", mergeId);
+    if (!job.Scenario.empty())
+        std::cout << "Scenario of every shard: " << job.Scenario << "\n";
     std::cout << "Shards: job array " << arrayId << " (" << (job.Tasks.empty() ? "all" : job.Tasks) << " of "
               << job.Shards << ")\nMerge:  job " << mergeId << " (starts when every shard succeeded)\n"
               << "Scripts and console output: " << job.JobFolder << "\n";
@@ -221,6 +230,8 @@ MIVO_REGISTER_COMMAND(cluster, [](CLI::App& app) {
     submit->add_option(
         "--tasks", options->Tasks,
         "Only these shards, as Slurm writes an array (for example 3,5-6): resubmits failed ones");
+    submit->add_option("--scenario", options->Scenario,
+                       "Scenario file (.ini) that every shard runs with; see docs/scenarios.md");
     submit->add_option("--partition", options->Partition, "Slurm partition");
     submit->add_option("--time", options->TimeLimit,
                        "Time limit of each task, as Slurm writes it (e.g. 2:00:00)");

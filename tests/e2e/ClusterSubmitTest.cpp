@@ -44,6 +44,30 @@ TEST_F(ClusterSubmitTest, DryRunPrintsTheArrayAndTheMergeWithAbsolutePathsAndSub
     EXPECT_FALSE(DirectoryExists(demo_.Folder + kJobFolder));
 }
 
+TEST_F(ClusterSubmitTest, ScenarioGoesToEveryShardRunAndABadOneIsRefusedBeforeAnyJob) {
+    const std::string scenario = demo_.Folder + "scenarios/buffer 10 m.ini";
+    TProcessOutcome dry = RunMivoProcess({"cluster", "submit", demo_.ProjectFile, "--case", kCase, "--shards",
+                                          "3", "--scenario", scenario, "--dry-run"},
+                                         dir_.File("scenario.log"), {"PATH=/nonexistent"});
+    ASSERT_EQ(dry.ExitCode, 0) << dry.Text;
+    const std::string runLine = " --scenario '" + scenario + "' --shard \"${SLURM_ARRAY_TASK_ID}/3\"";
+    EXPECT_NE(dry.Text.find(runLine), std::string::npos) << dry.Text;
+    EXPECT_EQ(dry.Text.find("--scenario"), dry.Text.rfind("--scenario")) << "only the shards run it\n"
+                                                                         << dry.Text;
+
+    const std::string broken = dir_.File("broken.ini");
+    WriteFileAtomic(broken, "[Scenario]\nName=broken\n\n[wider]\nAction=SetBufferWidth\nValue=-1\n");
+    for (const std::string& bad : {dir_.File("missing.ini"), broken}) {
+        TProcessOutcome refused = RunMivoProcess(
+            {"cluster", "submit", demo_.ProjectFile, "--case", kCase, "--shards", "3", "--scenario", bad},
+            dir_.File("refused.log"), {"PATH=/nonexistent"});
+        EXPECT_EQ(refused.ExitCode, 1) << bad << "\n" << refused.Text;
+        EXPECT_NE(refused.Text.find(bad), std::string::npos) << refused.Text;
+        EXPECT_EQ(refused.Text.find("sbatch"), std::string::npos) << refused.Text;
+    }
+    EXPECT_FALSE(DirectoryExists(demo_.Folder + kJobFolder));
+}
+
 TEST_F(ClusterSubmitTest, MergeJobWaitsForTheArrayItWasGiven) {
     // A stand-in sbatch: records its arguments, answers with job ids 700 and 701.
     const std::string bin = dir_.File("bin");

@@ -11,6 +11,7 @@ struct TSlurmJob {
     std::string Install;  ///< the installation folder
     std::string ProjectFile;
     std::string CaseName;
+    std::string Scenario;   ///< the scenario file every shard runs with; empty: none
     std::string JobFolder;  ///< scripts and the tasks' console output; ends with a path delimiter
     int Shards = 1;
     std::string Tasks;      ///< the array's task list, "1-N" when empty (a resubmission names a few)
