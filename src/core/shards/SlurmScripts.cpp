@@ -41,8 +41,8 @@ std::string TSlurmScripts::ArrayScript(const TSlurmJob& job) {
     text += Format("#SBATCH --cpus-per-task=%d\n", {job.CpusPerTask});
     text += "#SBATCH --ntasks=1\n";
     text += "set -eu\n";
-    // The merge needs no scenario: the shards' metadata carry it, and shards run without the same
-    // one are refused as of another run.
+    // The merge needs no scenario: the shards' metadata name it, and the merge refuses shards run
+    // with another scenario, or with none, as shards of another run.
     const std::string scenario = job.Scenario.empty() ? std::string() : " --scenario " + Quote(job.Scenario);
     text += Format(
         "exec %s run %s%s --shard \"${SLURM_ARRAY_TASK_ID}/%d\" --threads "
