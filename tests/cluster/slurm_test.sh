@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The demo case on a real Slurm cluster of one node, started here: three shards as a job array and
-# the merge job after them, through `mivo cluster submit`. The merged files must equal those of one
-# `mivo run` of the case byte for byte. Needs root (the daemons run as root, as CI does) and the
-# Debian packages slurm-wlm and munge (scripts/install-deps.sh). When the daemons do not come up the
-# test fails and prints their logs: it never passes without having run on Slurm.
+# the merge job after them, through `mivo cluster submit`, without and with a scenario. The merged
+# files must equal those of one `mivo run` of the case byte for byte. Needs root (the daemons run as
+# root, as CI does) and the Debian packages slurm-wlm and munge (scripts/install-deps.sh). When the
+# daemons do not come up the test fails and prints their logs: it never passes without having run
+# on Slurm.
 #
 # Usage: slurm_test.sh MIVO_PROGRAM
 set -euo pipefail
@@ -133,53 +134,65 @@ for _ in $(seq 60); do
 done
 [ "${state:-}" = idle ] || fail "the node did not become idle (state: ${state:-no answer from slurmctld})"
 
-log "demo installation and one run of the whole case"
 "$mivo" demo "$tmp/demo" >/dev/null
 project="$tmp/demo/projects and cases/Demo project.xml"
-[ -f "$project" ] || project=$(find "$tmp/demo" -name '*.xml' -path '*projects*' | head -n 1)
-"$mivo" run "$project" --case "$case_name" --threads 2 >"$tmp/single.log" 2>&1 \
-  || { cat "$tmp/single.log"; fail "the single run failed"; }
-targets=("output/$base.csv" "output/${base}_meta.txt" logs/log.txt logs/issues.txt)
-mkdir -p "$tmp/single"
-for i in "${!targets[@]}"; do
-  mv "$tmp/demo/${targets[$i]}" "$tmp/single/$i"
-done
-
-log "submitting 3 shards"
-"$mivo" cluster submit "$project" --case "$case_name" --shards 3 | tee "$tmp/submit.log"
 job_folder="$tmp/demo/output/${base}_slurm"
-array_job=$(sed -n 's/^ArrayJob=\([0-9]*\).*/\1/p' "$job_folder/jobs.ini")
-merge_job=$(sed -n 's/^MergeJob=\([0-9]*\).*/\1/p' "$job_folder/jobs.ini")
-[ -n "$array_job" ] && [ -n "$merge_job" ] || fail "no job ids in $job_folder/jobs.ini"
+targets=("output/$base.csv" "output/${base}_meta.txt" logs/log.txt logs/issues.txt)
 
-"$mivo" cluster status "$project" --case "$case_name" >"$tmp/status-early.log" 2>&1 \
-  || { cat "$tmp/status-early.log"; fail "mivo cluster status failed while the jobs were queued"; }
-grep -q '^Jobs (squeue):' "$tmp/status-early.log" \
-  || { cat "$tmp/status-early.log"; fail "status did not ask squeue"; }
+# One run of the whole case, then its 3 shards and their merge on Slurm, with the same options
+# (none, or a scenario); the merged files must equal the run's.
+compare_with_slurm() {
+  local label=$1
+  shift
+  log "$label: one run of the whole case"
+  "$mivo" run "$project" --case "$case_name" --threads 2 "$@" >"$tmp/single.log" 2>&1 \
+    || { cat "$tmp/single.log"; fail "the single run failed"; }
+  rm -rf "$tmp/single" "$tmp/demo/output/${base}_shard_"*
+  mkdir -p "$tmp/single"
+  for i in "${!targets[@]}"; do
+    mv "$tmp/demo/${targets[$i]}" "$tmp/single/$i"
+  done
 
-log "waiting for the merge job $merge_job"
-deadline=$((SECONDS + wait_seconds))
-while :; do
-  merge_state=$(squeue -h --states=all -j "$merge_job" -o '%T' 2>/dev/null || true)
-  case "$merge_state" in
-    COMPLETED) break ;;
-    FAILED | CANCELLED | TIMEOUT | NODE_FAIL | OUT_OF_MEMORY | PREEMPTED | BOOT_FAIL | DEADLINE)
-      fail "the merge job ended $merge_state" ;;
-  esac
-  if squeue -h -j "$merge_job" -o '%r' 2>/dev/null | grep -q DependencyNeverSatisfied; then
-    fail "a shard failed: the merge job can never start"
-  fi
-  [ "$SECONDS" -lt "$deadline" ] || fail "the merge job did not finish within $wait_seconds s (state: ${merge_state:-gone})"
-  sleep 1
-done
+  log "$label: submitting 3 shards"
+  "$mivo" cluster submit "$project" --case "$case_name" --shards 3 "$@" | tee "$tmp/submit.log"
+  array_job=$(sed -n 's/^ArrayJob=\([0-9]*\).*/\1/p' "$job_folder/jobs.ini")
+  merge_job=$(sed -n 's/^MergeJob=\([0-9]*\).*/\1/p' "$job_folder/jobs.ini")
+  [ -n "$array_job" ] && [ -n "$merge_job" ] || fail "no job ids in $job_folder/jobs.ini"
 
-log "status"
-"$mivo" cluster status "$project" --case "$case_name" | tee "$tmp/status.log"
-grep -q 'finished: *3 (1,2,3)' "$tmp/status.log" || fail "status does not count three finished shards"
-grep -q "^  $merge_job mivo-merge COMPLETED" "$tmp/status.log" || fail "status does not show the merge job completed"
+  "$mivo" cluster status "$project" --case "$case_name" >"$tmp/status-early.log" 2>&1 \
+    || { cat "$tmp/status-early.log"; fail "mivo cluster status failed while the jobs were queued"; }
+  grep -q '^Jobs (squeue):' "$tmp/status-early.log" \
+    || { cat "$tmp/status-early.log"; fail "status did not ask squeue"; }
 
-log "comparing the merged files with the single run"
-for i in "${!targets[@]}"; do
-  cmp "$tmp/single/$i" "$tmp/demo/${targets[$i]}" || fail "${targets[$i]} differs from the single run's"
-done
-log "the merged files equal the single run's"
+  log "$label: waiting for the merge job $merge_job"
+  local deadline=$((SECONDS + wait_seconds)) merge_state
+  while :; do
+    merge_state=$(squeue -h --states=all -j "$merge_job" -o '%T' 2>/dev/null || true)
+    case "$merge_state" in
+      COMPLETED) break ;;
+      FAILED | CANCELLED | TIMEOUT | NODE_FAIL | OUT_OF_MEMORY | PREEMPTED | BOOT_FAIL | DEADLINE)
+        fail "the merge job ended $merge_state" ;;
+    esac
+    if squeue -h -j "$merge_job" -o '%r' 2>/dev/null | grep -q DependencyNeverSatisfied; then
+      fail "a shard failed: the merge job can never start"
+    fi
+    [ "$SECONDS" -lt "$deadline" ] \
+      || fail "the merge job did not finish within $wait_seconds s (state: ${merge_state:-gone})"
+    sleep 1
+  done
+
+  "$mivo" cluster status "$project" --case "$case_name" | tee "$tmp/status.log"
+  grep -q 'finished: *3 (1,2,3)' "$tmp/status.log" || fail "status does not count three finished shards"
+  grep -q "^  $merge_job mivo-merge COMPLETED" "$tmp/status.log" \
+    || fail "status does not show the merge job completed"
+
+  for i in "${!targets[@]}"; do
+    cmp "$tmp/single/$i" "$tmp/demo/${targets[$i]}" || fail "$label: ${targets[$i]} differs from the single run's"
+  done
+  log "$label: the merged files equal the single run's"
+}
+
+compare_with_slurm "whole case"
+# A scenario file whose name holds blanks, passed through the job script to every shard.
+compare_with_slurm "scenario" --scenario "$tmp/demo/scenarios/buffer 10 m.ini"
+grep -q '^\[Scenario\]' "$tmp/demo/output/${base}_meta.txt" || fail "the merged metadata names no scenario"
