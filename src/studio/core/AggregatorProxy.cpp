@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "common/ComparisonColumn.h"
 #include "common/Format.h"
 #include "common/Platform.h"
 #include "common/ProgramFolders.h"
@@ -157,10 +158,20 @@ void TAggregatorProxy::ComputeDistribution(TResultSet& set, const std::string& i
     TDataConnector& connector = dataModule_->Connector();
 
     double overallMax = 0;
+    // Classes start at 0, as the model's indicators are never negative. A change between two outputs
+    // is negative on one side: its classes start at the lowest value, which a result database gives
+    // as Ind_min (one without that column keeps the classes from 0).
+    double overallMin = 0;
+    const auto change = ParseComparisonColumn(indicator);
+    const bool mayBeNegative = change && IsChangePart(change->Part);
     {
         auto ds = connector.OpenQuery("GetDistrib_Mean", {"", indicator, where, ""});
-        if (!ds->Eof())
+        if (!ds->Eof()) {
             overallMax = ds->AsFloat(ds->FieldIndex("Ind_max"));
+            const int minField = ds->FindField("Ind_min");
+            if (mayBeNegative && minField >= 0 && !ds->IsNull(minField))
+                overallMin = std::min(0.0, ds->AsFloat(minField));
+        }
     }
 
     const std::string prefix = TdmMivoSplitter::BuildSelectPrefix(groupNames);
@@ -187,11 +198,15 @@ void TAggregatorProxy::ComputeDistribution(TResultSet& set, const std::string& i
             }
             const std::int64_t count = ds->AsInteger(countField);
             if (count > 0) {
-                const double max = overallMax > 0 ? overallMax : ds->AsFloat(maxField);
+                double max = ds->AsFloat(maxField);
+                if (overallMax > 0)
+                    max = overallMax;
+                else if (overallMin < 0)
+                    max = 0.0;  // all values are reductions: the classes end at no change
                 table.SetFloat(row, meanField, ds->AsFloat(meanQueryField));
-                table.SetFloat(row, meanField + 1, 0.0);
+                table.SetFloat(row, meanField + 1, overallMin);
                 table.SetFloat(row, meanField + 2, max);
-                table.SetFloat(row, meanField + 3, (max - 0.0) / classCount);
+                table.SetFloat(row, meanField + 3, (max - overallMin) / classCount);
             }
             if (classCount <= 1) {
                 table.SetInteger(row, firstClass + classCount - 1, count);
