@@ -631,7 +631,8 @@ TEST(StudioDebugMode, LogsEveryQueryAndShowsTheResultTable) {
     EXPECT_TRUE(window.SqlLog()->isVisibleTo(&window));
     const QString log = window.SqlLog()->toPlainText();
     EXPECT_TRUE(log.contains(
-        "--- query: GetIndicators ---\nSELECT NAME, CAPTION FROM [INDICATORS] ORDER BY IND_ORDER\n\n"))
+        "--- query: GetIndicators ---\nSELECT NAME, CAPTION FROM [INDICATORS] WHERE NAME IN (SELECT name "
+        "FROM pragma_table_info('VALUES')) ORDER BY IND_ORDER\n\n"))
         << log.toStdString();
     window.Next();
     window.OtherChoice()->setChecked(true);
