@@ -132,6 +132,25 @@ TEST(AggregatorProxy, AChangeIndicatorsClassesReachDownToItsLowestValue) {
     EXPECT_DOUBLE_EQ(set.GetMaxMean(), -1.0);
 }
 
+TEST(AggregatorProxy, UnchangedPairsOfAChangeFormTheClassFromZero) {
+    ScopedConsolePlatform platform;
+    ResultDbFixture fx;
+    fx.Db().Execute(
+        "ALTER TABLE [VALUES] ADD COLUMN [change_groundwater] FLOAT;"
+        "INSERT INTO [INDICATORS] VALUES (30, 'change_groundwater', 'Change of groundwater');");
+    for (const char* v : {"-5", "0", "0", "0"})
+        fx.AddRow({{"Year", "2005"}, {"change_groundwater", v}});
+    TAggregatorProxy proxy(fx.Path());
+    TResultSet& set = proxy.GetResultSet("change_groundwater", TStrings{}, 4, TStrings{});
+    set.GetTable().First();
+    // Three classes below zero reach down past -5; the fourth starts at 0.
+    EXPECT_NEAR(set.GetStatistic(3), 5.0 / 3, 1e-12);
+    EXPECT_NEAR(set.GetStatistic(1), -5.0, 1e-9);
+    EXPECT_EQ(ClassCounts(set), (std::vector<std::int64_t>{1, 0, 0, 3}));
+    EXPECT_EQ(*set.ReportPercentile(0.5f), 0.0);
+    EXPECT_NEAR(*set.ReportPercentile(0.05f), -5.0, 1e-9);
+}
+
 TEST(AggregatorProxy, OnePassCountingEqualsOneQueryPerGroup) {
     ScopedConsolePlatform platform;
     ResultDbFixture fx;

@@ -1,5 +1,6 @@
 #include "studio/core/ResultSet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -126,7 +127,7 @@ std::optional<double> TResultSet::ReportPercentile(float p) const {
     // Rounding noise just above 0 reads as 0; so does anything below it, unless the classes reach
     // below 0 (a change between two outputs), where a negative bound is a value.
     if (GetStatistic(1) < 0)
-        return std::abs(value) < 1e-12 ? 0.0 : value;
+        return std::abs(value) < std::max(1e-12, GetStatistic(3) * 1e-9) ? 0.0 : value;
     return value < 1e-12 ? 0.0 : value;
 }
 
