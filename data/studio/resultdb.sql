@@ -186,15 +186,18 @@ CREATE TABLE [VALUES] (
   [STATUS_resident_chronic] FLOAT
 );
 
--- Stored queries. GetDistrib_ClassAll (select prefix, indicator, WHERE clause) returns the group
+-- Stored queries. GetIndicators offers only the indicators that the exported VALUES table has as
+-- columns: a comparison's export has change columns (registered in INDICATORS by the export) in place
+-- of the model's own. GetDistrib_Mean gives Ind_min for the classes of a change, which reach below 0.
+-- GetDistrib_ClassAll (select prefix, indicator, WHERE clause) returns the group
 -- columns before each value, so the classes of all groups are counted in one pass.
 INSERT INTO [SYS$CLIENTQUERIES] (Identifier, ParamCount, SQL_Text) VALUES
   ('GetDimensions', 0, 'SELECT DIM_NAME, CAPTION, IS_AREA FROM [DIMENSIONS] ORDER BY DIM_ORDER'),
   ('GetDimensionLvls', 1, 'SELECT LEVEL_NAME, CAPTION FROM [DIMENSION_LEVELS] WHERE DIM_NAME = ''%s'' ORDER BY LEVEL_ORDER'),
   ('IsDimensionArea', 1, 'SELECT COUNT(*) FROM [DIMENSION_LEVELS] l INNER JOIN [DIMENSIONS] d ON d.DIM_NAME = l.DIM_NAME WHERE d.IS_AREA = 1 AND l.LEVEL_NAME = ''%s'''),
   ('GetDimLvlAttrib', 1, 'SELECT CODE, NAME FROM [AREA_ATTRIBUTES] WHERE LEVEL_NAME = ''%0:s'' UNION SELECT DISTINCT [%0:s], [%0:s] FROM [VALUES] WHERE [%0:s] IS NOT NULL AND [%0:s] NOT IN (SELECT CODE FROM [AREA_ATTRIBUTES] WHERE LEVEL_NAME = ''%0:s'') ORDER BY 2'),
-  ('GetIndicators', 0, 'SELECT NAME, CAPTION FROM [INDICATORS] ORDER BY IND_ORDER'),
-  ('GetDistrib_Mean', 4, 'SELECT %0:s MAX(NULLIF([%1:s], -9999)) AS Ind_max, COUNT(NULLIF([%1:s], -9999)) AS Ind_count, AVG(NULLIF([%1:s], -9999)) AS Ind_mean FROM (SELECT *, CAST(CASE WHEN typeof(GridCell) IN (''integer'', ''real'') THEN CAST(GridCell AS INTEGER) ELSE GridCell END AS TEXT) AS GridID, CAST(X_map AS INTEGER) AS X, CAST(Y_map AS INTEGER) AS Y FROM [VALUES]) %2:s %3:s'),
+  ('GetIndicators', 0, 'SELECT NAME, CAPTION FROM [INDICATORS] WHERE NAME IN (SELECT name FROM pragma_table_info(''VALUES'')) ORDER BY IND_ORDER'),
+  ('GetDistrib_Mean', 4, 'SELECT %0:s MAX(NULLIF([%1:s], -9999)) AS Ind_max, MIN(NULLIF([%1:s], -9999)) AS Ind_min, COUNT(NULLIF([%1:s], -9999)) AS Ind_count, AVG(NULLIF([%1:s], -9999)) AS Ind_mean FROM (SELECT *, CAST(CASE WHEN typeof(GridCell) IN (''integer'', ''real'') THEN CAST(GridCell AS INTEGER) ELSE GridCell END AS TEXT) AS GridID, CAST(X_map AS INTEGER) AS X, CAST(Y_map AS INTEGER) AS Y FROM [VALUES]) %2:s %3:s'),
   ('GetDistrib_Class', 2, 'SELECT NULLIF([%0:s], -9999) AS Ind_value FROM (SELECT *, CAST(CASE WHEN typeof(GridCell) IN (''integer'', ''real'') THEN CAST(GridCell AS INTEGER) ELSE GridCell END AS TEXT) AS GridID, CAST(X_map AS INTEGER) AS X, CAST(Y_map AS INTEGER) AS Y FROM [VALUES]) %1:s'),
   ('GetDistrib_ClassAll', 3, 'SELECT %0:s NULLIF([%1:s], -9999) AS Ind_value FROM (SELECT *, CAST(CASE WHEN typeof(GridCell) IN (''integer'', ''real'') THEN CAST(GridCell AS INTEGER) ELSE GridCell END AS TEXT) AS GridID, CAST(X_map AS INTEGER) AS X, CAST(Y_map AS INTEGER) AS Y FROM [VALUES]) %2:s'),
   ('GetDataVersion', 0, 'SELECT version FROM [Sys$DataVersion] ORDER BY sequenceno DESC LIMIT 1');

@@ -25,6 +25,7 @@
 #include "core/project/ProjectCase.h"
 #include "core/project/ProjectFacilitator.h"
 #include "core/refdata/entities/AdminRegion.h"
+#include "core/project/CalculationSet.h"
 #include "core/scenario/Scenario.h"
 
 namespace mivo::cli {
@@ -139,6 +140,8 @@ int Run(const RunOptions& options) {
     calculator->SetScenario(scenario);
     if (scenario)
         std::cout << "Scenario: " << scenario->Name() << "\n";
+    else if (auto set = aCase->GetCalculationSet(); set && !set->GetScenarioFileName().empty())
+        std::cout << "Scenario: " << set->GetScenarioFileName() << " (named by the case)\n";
     calculator->SetShard(options.shard.empty() ? TShardId{} : TShardId::Parse(options.shard));
 
     TCaseRun run;
@@ -202,8 +205,8 @@ MIVO_REGISTER_COMMAND(run, [](CLI::App& app) {
                      "256 in all)")
         ->check(CLI::NonNegativeNumber);
     command->add_option("--scenario", options->scenario,
-                        "Scenario file (.ini) whose changes apply to the applications of this run; see "
-                        "docs/scenarios.md");
+                        "Scenario file (.ini) whose changes apply to the applications of this run, in "
+                        "place of the one the case names; see docs/scenarios.md");
     command->add_option("--shard", options->shard,
                         "Run only shard K of N (K/N): whole regions balanced by work; `mivo merge` joins "
                         "the shards' files into those of the whole case");

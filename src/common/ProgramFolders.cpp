@@ -108,6 +108,7 @@ const TProgramFolders& GetProgramFolders() {
     f.OutputFolder = f.DataFolder + "output/";
     f.DatabasesFolder = f.DataFolder + "databases/";
     f.LogsFolder = f.DataFolder + "logs/";
+    f.ScenariosFolder = f.DataFolder + "scenarios/";
     try {
         f.OutputViewerProgram =
             f.ProgramFolder + NormalizeConfiguredPath(ini.ReadText("Setup", "OutputViewerFileName"));

@@ -19,6 +19,7 @@ struct TProgramFolders {
     std::string OutputFolder;     ///< data folder + "output/"
     std::string DatabasesFolder;  ///< data folder + "databases/"
     std::string LogsFolder;       ///< data folder + "logs/"
+    std::string ScenariosFolder;  ///< data folder + "scenarios/": the what-if scenarios offered
     std::string OutputViewerProgram;
     std::string LogFile;            ///< logs folder + "log.txt"
     std::string IssuesFile;         ///< logs folder + "issues.txt"

@@ -8,6 +8,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "common/ComparisonColumn.h"
 #include "common/FileUtils.h"
 #include "common/Format.h"
 #include "common/TextUtils.h"
@@ -20,10 +21,14 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// The output's descriptive columns that the per-pair file carries over.
+// The output's descriptive columns that the per-pair file carries over: those that name the pair,
+// and those the result explorer breaks results down by, when the output has them. They are the
+// base's, so a change is counted where the base had it (a replaced compound under the base's).
 const char* const kCarried[] = {"GridCell",   "X_map",         "Y_map",          "NUTS0",
                                 "NUTS1",      "ApplicationID", "Year",           "Month",
                                 "CompoundID", "Compound",      "ApplicationCrop"};
+const char* const kCarriedWhenPresent[] = {"ChemicalClass", "ChemicalUse", "MivoCrop", "MethodOfApplication",
+                                           "Formulation"};
 const char* const kAggregations[] = {"Region", "Compound", "Crop", "Month"};
 
 struct TField {
@@ -54,6 +59,13 @@ struct TLayout {
         };
         for (const char* name : kCarried)
             Carried.push_back(find(name));
+        for (const char* name : kCarriedWhenPresent) {
+            auto at = std::find(Header.begin(), Header.end(), name);
+            if (at != Header.end())
+                Carried.push_back(static_cast<size_t>(at - Header.begin()));
+        }
+        // In the output's own order.
+        std::sort(Carried.begin(), Carried.end());
         GridCell = find("GridCell");
         ApplicationId = find("ApplicationID");
         Region = find("NUTS1");
@@ -240,8 +252,10 @@ TComparisonResult TOutputComparison::Run(const std::string& baseFile, const std:
     for (size_t c : layout.Carried)
         pairs.Text(layout.Header[c], false);
     for (const auto& indicator : layout.Indicators) {
-        for (const char* part : {"base_", "alternative_", "change_", "relative_change_", "reduction_pct_"})
-            pairs.Text(part + indicator.Name, false);
+        for (TComparisonPart part :
+             {TComparisonPart::Base, TComparisonPart::Alternative, TComparisonPart::Change,
+              TComparisonPart::RelativeChange, TComparisonPart::ReductionPct})
+            pairs.Text(ComparisonColumnName(part, indicator.Name), false);
         if (indicator.Status >= 0) {
             pairs.Text("STATUS_base_" + indicator.Name, false);
             pairs.Text("STATUS_alternative_" + indicator.Name, false);

@@ -3,9 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -48,6 +50,7 @@ namespace {
 
 const char* const kDatabaseMasks[3] = {"*MIVO*.sqlite", "*COMPOUND*.sqlite", "*USAGE*.sqlite"};
 const char* const kDatabaseLabels[3] = {"MIVO database:", "Compound database:", "Usage database:"};
+const char* const kNoScenario = "(none)";
 
 // The one file of the folder matching the mask (letter case ignored), or empty when none or several.
 std::string SingleMatch(const std::string& folder, const std::string& mask) {
@@ -126,6 +129,12 @@ TCaseEditorFrame::TCaseEditorFrame(QWidget* parent)
                    QString("edtDatabase%1").arg(kind));
         databases_[kind]->setReadOnly(true);
     }
+    scenario_ = new QComboBox(general);
+    scenario_->setObjectName("cbScenario");
+    scenario_->setToolTip(
+        "What-if changes applied to the applications as the usage database is read "
+        "(files of the installation's scenarios folder)");
+    form->addRow("Scenario:", scenario_);
     autoSuggest_ = new QCheckBox("Auto suggest", general);
     autoSuggest_->setChecked(true);
     autoSuggest_->setVisible(false);
@@ -232,6 +241,10 @@ TCaseEditorFrame::TCaseEditorFrame(QWidget* parent)
                 guarded([this, kind] { DatabaseButtonClick(kind); }));
     for (auto* edit : {name_, owner_, outputFolder_})
         connect(edit, &QLineEdit::textEdited, this, [this] { changed_ = true; });
+    connect(scenario_, &QComboBox::currentIndexChanged, this, [this] {
+        if (!loading_ && editable_)
+            changed_ = true;
+    });
     connect(description_, &QPlainTextEdit::textChanged, this, [this] {
         if (!loading_ && editable_)
             changed_ = true;
@@ -274,6 +287,7 @@ void TCaseEditorFrame::SetEditable(bool editable) {
         edit->setReadOnly(!editable);
     description_->setReadOnly(!editable);
     outputButton_->setEnabled(editable);
+    scenario_->setEnabled(editable);
     for (auto* button : databaseButtons_)
         button->setEnabled(editable);
     areas_->SetEditable(editable);
@@ -362,6 +376,7 @@ void TCaseEditorFrame::ClearEditor() {
     outputFolder_->clear();
     for (auto* edit : databases_)
         edit->clear();
+    FillScenarios("");
     creationDate_->setText(QString::fromStdString(FormatProjectDateTime(Now())));
     period_->SetPeriod(nullptr);
     period_->ResetYears();
@@ -375,6 +390,31 @@ void TCaseEditorFrame::ClearEditor() {
     period_->SetYears("");
     ShowNotice();
     loading_ = false;
+}
+
+void TCaseEditorFrame::FillScenarios(const std::string& current) {
+    const bool wasLoading = loading_;
+    loading_ = true;
+    scenario_->clear();
+    scenario_->addItem(kNoScenario, QString());
+    const std::string folder = GetProgramFolders().ScenariosFolder;
+    QDir dir(QString::fromStdString(folder));
+    for (const QString& file : dir.entryList({"*.ini"}, QDir::Files, QDir::Name | QDir::IgnoreCase))
+        scenario_->addItem(QFileInfo(file).completeBaseName(), QString::fromStdString(folder) + file);
+    if (!current.empty()) {
+        const QString wanted = QDir::cleanPath(QString::fromStdString(current));
+        int index = -1;
+        for (int i = 1; i < scenario_->count() && index < 0; ++i)
+            if (QDir::cleanPath(scenario_->itemData(i).toString()) == wanted)
+                index = i;
+        if (index < 0) {
+            // A file outside the folder (or one since removed) stays the case's choice until changed.
+            scenario_->addItem(QString::fromStdString(current), QString::fromStdString(current));
+            index = scenario_->count() - 1;
+        }
+        scenario_->setCurrentIndex(index);
+    }
+    loading_ = wasLoading;
 }
 
 void TCaseEditorFrame::ShowSelectionPages(bool visible) {
@@ -421,6 +461,7 @@ void TCaseEditorFrame::SetCase(const Ref<IProjectCase>& aCase) {
     databases_[0]->setText(QString::fromStdString(calculationSet_->GetMivoDbFileName()));
     databases_[1]->setText(QString::fromStdString(calculationSet_->GetCompoundDbFileName()));
     databases_[2]->setText(QString::fromStdString(calculationSet_->GetUsageDbFileName()));
+    FillScenarios(calculationSet_->GetScenarioFileName());
     AutoSuggest();
 
     const bool valid = calculationSet_->IsValid();
@@ -507,6 +548,7 @@ void TCaseEditorFrame::ApplyEdits() {
     calculationSet_->SetMivoDbFileName(databases_[0]->text().toStdString());
     calculationSet_->SetCompoundDbFileName(databases_[1]->text().toStdString());
     calculationSet_->SetUsageDbFileName(databases_[2]->text().toStdString());
+    calculationSet_->SetScenarioFileName(scenario_->currentData().toString().toStdString());
     changed_ = false;
 }
 

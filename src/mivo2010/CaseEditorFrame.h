@@ -13,6 +13,7 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -83,6 +84,9 @@ class TCaseEditorFrame : public QWidget {
     QLineEdit* OwnerEdit() const { return owner_; }
     QLineEdit* OutputFolderEdit() const { return outputFolder_; }
     QLineEdit* DatabaseEdit(int kind) const { return databases_[kind]; }
+    /// The what-if scenario of the case: "(none)" or a file of the installation's scenarios folder
+    /// (the item's data is the file's path; empty for none).
+    QComboBox* ScenarioCombo() const { return scenario_; }
     QPlainTextEdit* DescriptionEdit() const { return description_; }
     TPeriodSelectionFrame* PeriodFrame() const { return period_; }
     TAreaSelectionFrame* AreaFrame() const { return areas_; }
@@ -119,6 +123,9 @@ class TCaseEditorFrame : public QWidget {
     void EnableSelectionFrames();
     void ShowNotice();
     void TakeSnapshot();
+    /// Offers "(none)", the scenario files of the installation and `current` (when it lies
+    /// elsewhere), and selects `current`.
+    void FillScenarios(const std::string& current);
 
     std::shared_ptr<TCaseEditorAdapter> adapter_;
     Ref<IProjectCase> case_;
@@ -147,6 +154,7 @@ class TCaseEditorFrame : public QWidget {
     QToolButton* outputButton_;
     QLineEdit* databases_[3];
     QToolButton* databaseButtons_[3];
+    QComboBox* scenario_;
     QCheckBox* autoSuggest_;
     QPlainTextEdit* description_;
     TPeriodSelectionFrame* period_;

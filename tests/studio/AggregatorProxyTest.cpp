@@ -107,6 +107,50 @@ TEST(AggregatorProxy, ValuesAllZeroOrBelowFallIntoTheFirstClass) {
     EXPECT_EQ(set.GetTotalCount(), 2);
 }
 
+TEST(AggregatorProxy, AChangeIndicatorsClassesReachDownToItsLowestValue) {
+    ScopedConsolePlatform platform;
+    ResultDbFixture fx;
+    fx.Db().Execute(
+        "ALTER TABLE [VALUES] ADD COLUMN [change_groundwater] FLOAT;"
+        "INSERT INTO [INDICATORS] VALUES (30, 'change_groundwater', 'Change of groundwater');");
+    for (const char* v : {"-6", "-3", "-1", "2"})
+        fx.AddRow({{"Year", "2005"}, {"change_groundwater", v}});
+    fx.AddRow({{"Year", "2006"}, {"change_groundwater", "-1"}});
+    TAggregatorProxy proxy(fx.Path());
+    TResultSet& set = proxy.GetResultSet("change_groundwater", TStrings{"Year=year"}, 4, TStrings{});
+    GotoGroup(set, "2005");
+    EXPECT_DOUBLE_EQ(set.GetStatistic(1), -6.0);
+    EXPECT_DOUBLE_EQ(set.GetStatistic(2), 2.0);
+    EXPECT_DOUBLE_EQ(set.GetStatistic(3), 2.0);
+    EXPECT_EQ(ClassCounts(set), (std::vector<std::int64_t>{1, 1, 1, 1}));
+    // Negative percentiles are values, not rounding noise.
+    EXPECT_DOUBLE_EQ(*set.ReportPercentile(0.25f), -6.0);
+    EXPECT_DOUBLE_EQ(*set.ReportPercentile(0.5f), -4.0);
+    GotoGroup(set, "2006");
+    EXPECT_EQ(ClassCounts(set), (std::vector<std::int64_t>{0, 0, 1, 0}));
+    EXPECT_DOUBLE_EQ(set.GetMinMean(), -2.0);
+    EXPECT_DOUBLE_EQ(set.GetMaxMean(), -1.0);
+}
+
+TEST(AggregatorProxy, UnchangedPairsOfAChangeFormTheClassFromZero) {
+    ScopedConsolePlatform platform;
+    ResultDbFixture fx;
+    fx.Db().Execute(
+        "ALTER TABLE [VALUES] ADD COLUMN [change_groundwater] FLOAT;"
+        "INSERT INTO [INDICATORS] VALUES (30, 'change_groundwater', 'Change of groundwater');");
+    for (const char* v : {"-5", "0", "0", "0"})
+        fx.AddRow({{"Year", "2005"}, {"change_groundwater", v}});
+    TAggregatorProxy proxy(fx.Path());
+    TResultSet& set = proxy.GetResultSet("change_groundwater", TStrings{}, 4, TStrings{});
+    set.GetTable().First();
+    // Three classes below zero reach down past -5; the fourth starts at 0.
+    EXPECT_NEAR(set.GetStatistic(3), 5.0 / 3, 1e-12);
+    EXPECT_NEAR(set.GetStatistic(1), -5.0, 1e-9);
+    EXPECT_EQ(ClassCounts(set), (std::vector<std::int64_t>{1, 0, 0, 3}));
+    EXPECT_EQ(*set.ReportPercentile(0.5f), 0.0);
+    EXPECT_NEAR(*set.ReportPercentile(0.05f), -5.0, 1e-9);
+}
+
 TEST(AggregatorProxy, OnePassCountingEqualsOneQueryPerGroup) {
     ScopedConsolePlatform platform;
     ResultDbFixture fx;

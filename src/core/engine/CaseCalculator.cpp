@@ -198,7 +198,7 @@ bool TCaseCalculator::CheckCaseSettings(const Ref<IProjectCase>& aCase) {
         return Refuse(Format("The case's period ends (%d) before it starts (%d); correct the period.",
                              {period->GetEndYear(), period->GetStartYear()}));
     }
-    if (!CheckDatabases(aCase) || !CheckScenario())
+    if (!CheckDatabases(aCase) || !ResolveScenario(aCase) || !CheckScenario())
         return false;
     auto projectCase = std::dynamic_pointer_cast<TProjectCase>(aCase);
     if (!projectCase)
@@ -250,16 +250,29 @@ bool TCaseCalculator::CheckDatabases(const Ref<IProjectCase>& aCase) {
     return Refuse("The active case cannot run; these databases are missing or not usable:" + wrong);
 }
 
-bool TCaseCalculator::CheckScenario() {
-    if (!scenario_)
+bool TCaseCalculator::ResolveScenario(const Ref<IProjectCase>& aCase) {
+    runScenario_ = scenario_;
+    auto set = aCase->GetCalculationSet();
+    if (runScenario_ || !set || set->GetScenarioFileName().empty())
         return true;
-    for (const auto& change : scenario_->Changes()) {
+    try {
+        runScenario_ = TScenario::Load(set->GetScenarioFileName());
+    } catch (const EMivoError& e) {
+        return Refuse(Format("The active case's scenario cannot be used: %s", {std::string(e.what())}));
+    }
+    return true;
+}
+
+bool TCaseCalculator::CheckScenario() {
+    if (!runScenario_)
+        return true;
+    for (const auto& change : runScenario_->Changes()) {
         if (change.Action == TScenarioAction::ReplaceCompound &&
             !GetDomainManager()->GetCompound(change.Text))
             return Refuse(
                 Format("The scenario \"%s\" replaces compounds by compound %s, which is not in the "
                        "compound database; change [%s] of %s.",
-                       {scenario_->Name(), change.Text, change.Name, scenario_->FileName()}));
+                       {runScenario_->Name(), change.Text, change.Name, runScenario_->FileName()}));
     }
     return true;
 }
@@ -267,13 +280,13 @@ bool TCaseCalculator::CheckScenario() {
 void TCaseCalculator::DescribeScenario() {
     // Without a scenario the files stay exactly as they were; with one, what it changed follows the
     // lines of the case.
-    if (!scenario_)
+    if (!runScenario_)
         return;
-    for (const auto& line : scenario_->MetaDataLines())
+    for (const auto& line : runScenario_->MetaDataLines())
         meta_.WriteLine(line);
     if (!summaryPath_.empty())  // shards after the first write no summary
         AppendToFile(summaryPath_ + TRunFile::kTemporarySuffix,
-                     scenario_->SummaryText(GetLocaleSeparators().List));
+                     runScenario_->SummaryText(GetLocaleSeparators().List));
 }
 
 bool TCaseCalculator::InitialiseRun() {
@@ -298,7 +311,7 @@ bool TCaseCalculator::InitialiseRun() {
         }
         CreateFiles(project, aCase);
         WriteMetaData(project, aCase);
-        GetDomainManager()->SetScenario(scenario_);
+        GetDomainManager()->SetScenario(runScenario_);
         GetDomainManager()->LoadCaseObjects();
         DescribeScenario();
         WriteRejectedWithoutRegion();

@@ -79,7 +79,8 @@ class TCaseCalculator : public TAggregatedObservable,
     int GetThreadCount() const { return threadCount_; }
     /// Forces pairs to run one by one on the calling thread (the debug window does so while shown).
     void SetSerial(bool serial) { forceSerial_ = serial; }
-    /// The what-if scenario of the next runs (null: the applications as the usage database has them).
+    /// The what-if scenario of the next runs, in place of the one the case names (null: the case's
+    /// own, if it names one; otherwise the applications as the usage database has them).
     void SetScenario(std::shared_ptr<TScenario> scenario) { scenario_ = std::move(scenario); }
     /// Pairs handed to the threads at a time.
     void SetBatchSize(size_t pairs) { batchSize_ = pairs == 0 ? 1 : pairs; }
@@ -114,6 +115,9 @@ class TCaseCalculator : public TAggregatedObservable,
     bool EvaluateCase(const Ref<IProjectCase>& aCase);
     bool CheckCaseSettings(const Ref<IProjectCase>& aCase);
     bool CheckDatabases(const Ref<IProjectCase>& aCase);
+    /// The run's scenario: the one set, else the file the case's calculation set names (refused
+    /// when that file cannot be used).
+    bool ResolveScenario(const Ref<IProjectCase>& aCase);
     bool CheckScenario();
     void DescribeScenario();
     bool Refuse(const std::string& message);
@@ -152,6 +156,7 @@ class TCaseCalculator : public TAggregatedObservable,
     std::string summaryPath_;  // the case summary, written aside until the run finishes
     Ref<IProjectCase> runCase_;
     std::shared_ptr<TScenario> scenario_;
+    std::shared_ptr<TScenario> runScenario_;  // what the current run applies
     std::shared_ptr<const TModelRunContext> context_;
     std::unique_ptr<TPairPool> pool_;
     TRegionCounters counters_;

@@ -7,6 +7,7 @@ namespace mivo {
 void TCalculationSet::Reset() {
     writeResults_ = true;
     resultDirectory_.clear();
+    scenarioFileName_.clear();
 }
 
 void TCalculationSet::SetWriteResults(bool value) {
@@ -15,6 +16,10 @@ void TCalculationSet::SetWriteResults(bool value) {
 
 void TCalculationSet::SetResultDirectory(const std::string& value) {
     SetStringAndNotify(resultDirectory_, value, SelfSubject());
+}
+
+void TCalculationSet::SetScenarioFileName(const std::string& value) {
+    SetStringAndNotify(scenarioFileName_, value, SelfSubject());
 }
 
 void TCalculationSet::SetDbFileName(int index, const std::string& value) {
@@ -54,6 +59,7 @@ Ref<IInterface> TCalculationSet::IntfClone() const {
     copy->fileNames_ = fileNames_;
     copy->errors_ = errors_;
     copy->valid_ = valid_;
+    copy->scenarioFileName_ = scenarioFileName_;
     return copy;
 }
 

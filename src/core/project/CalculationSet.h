@@ -12,7 +12,7 @@ namespace mivo {
 /// Where a case's results go and which three reference databases it reads.
 class ICalculationSet : public virtual IInterface {
   public:
-    /// WriteResults := true, ResultDirectory := empty; no notification.
+    /// WriteResults := true, ResultDirectory and the scenario := empty; no notification.
     virtual void Reset() = 0;
     virtual bool GetWriteResults() const = 0;
     virtual void SetWriteResults(bool value) = 0;
@@ -28,6 +28,9 @@ class ICalculationSet : public virtual IInterface {
     virtual void SetUsageDbFileName(const std::string& value) = 0;
     /// True when all three database files are named and passed their check.
     virtual bool IsValid() const = 0;
+    /// The what-if scenario file whose changes apply to the case's runs; empty for none.
+    virtual std::string GetScenarioFileName() const = 0;
+    virtual void SetScenarioFileName(const std::string& value) = 0;
 };
 
 /// The calculation set. Observable itself; Equals compares the result directories (exact).
@@ -50,6 +53,8 @@ class TCalculationSet : public TAggregatedObservable,
     std::string GetUsageDbFileName() const override { return fileNames_[2]; }
     void SetUsageDbFileName(const std::string& value) override { SetDbFileName(2, value); }
     bool IsValid() const override { return valid_; }
+    std::string GetScenarioFileName() const override { return scenarioFileName_; }
+    void SetScenarioFileName(const std::string& value) override;
 
     bool Equals(const Ref<IInterface>& other) const override;
     /// A copy of every field (without re-checking the files); observers are not copied.
@@ -66,6 +71,7 @@ class TCalculationSet : public TAggregatedObservable,
     bool writeResults_ = true;
     std::array<std::string, 3> fileNames_;
     std::array<bool, 3> errors_{false, false, false};
+    std::string scenarioFileName_;
     bool valid_ = false;
 };
 

@@ -33,6 +33,7 @@ TCaseSnapshot::TCaseSnapshot(const Ref<IProjectCase>& aCase) : case_(aCase) {
         writeResults_ = set->GetWriteResults();
         resultDirectory_ = set->GetResultDirectory();
         databases_ = {set->GetMivoDbFileName(), set->GetCompoundDbFileName(), set->GetUsageDbFileName()};
+        scenario_ = set->GetScenarioFileName();
     }
     caseModified_ = aCase->GetModified();
 }
@@ -73,6 +74,7 @@ void TCaseSnapshot::Restore() const {
         set->SetMivoDbFileName(databases_[0]);
         set->SetCompoundDbFileName(databases_[1]);
         set->SetUsageDbFileName(databases_[2]);
+        set->SetScenarioFileName(scenario_);
     }
     // The administrative dates last: the changes above stamp them.
     if (auto administrative = Supports<IAdministrative>(case_)) {

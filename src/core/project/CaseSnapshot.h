@@ -31,6 +31,7 @@ class TCaseSnapshot {
     bool writeResults_ = true;
     std::string resultDirectory_;
     std::array<std::string, 3> databases_;  ///< MIVO, compound, usage
+    std::string scenario_;                  ///< the scenario file, empty for none
     bool caseModified_ = false;
 };
 

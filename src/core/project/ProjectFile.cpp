@@ -121,6 +121,9 @@ void ReadCalculationSet(const pugi::xml_node& caseNode, const Ref<ICalculationSe
     set->SetMivoDbFileName(path("MivoDbFileName"));
     set->SetCompoundDbFileName(path("CompoundDbFileName"));
     set->SetUsageDbFileName(path("UsageDbFileName"));
+    // A case without a scenario has no such element; readers that predate scenarios skip it.
+    if (const pugi::xml_node scenario = caseNode.child("Scenario"))
+        set->SetScenarioFileName(ResolvePortablePath(scenario.attribute("Value").value(), projectFile));
 }
 
 Ref<IProject> ReadDocument(const std::string& fileName, IState* state) {
@@ -240,6 +243,9 @@ void WriteCase(pugi::xml_node& casesNode, const Ref<IProjectCase>& aCase, IState
     setNode.append_attribute("CompoundDbFileName")
         .set_value(set ? path(set->GetCompoundDbFileName()).c_str() : "");
     setNode.append_attribute("UsageDbFileName").set_value(set ? path(set->GetUsageDbFileName()).c_str() : "");
+    // Only a case with a scenario gets the element, so files of cases without one stay as they were.
+    if (set && !set->GetScenarioFileName().empty())
+        AddValue(node, "Scenario", path(set->GetScenarioFileName()));
 }
 
 void WriteDocument(const Ref<IProject>& project, IState* state) {

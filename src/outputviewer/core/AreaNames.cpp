@@ -5,34 +5,17 @@
 
 #include "common/TextUtils.h"
 #include "common/sqlite/SqliteDatabase.h"
+#include "outputviewer/core/SchemaTables.h"
 #include "outputviewer/core/ValuesTableDefinition.h"
 
 namespace mivo {
 
-namespace {
-
-bool HasTable(SqliteDatabase& db, const std::string& schema, const std::string& table) {
-    auto query = db.Prepare("SELECT COUNT(*) FROM " + schema +
-                            ".sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE;");
-    query.Bind(1, table);
-    return query.Step() && query.GetInt64(0) > 0;
-}
-
-std::set<std::string> ColumnsOf(SqliteDatabase& db, const std::string& schema, const std::string& table) {
-    std::set<std::string> names;
-    auto query = db.Prepare("SELECT name FROM " + schema + ".pragma_table_info(?);");
-    query.Bind(1, table);
-    while (query.Step())
-        names.insert(LowerCase(query.GetText(0)));
-    return names;
-}
-
-}  // namespace
-
 void FillAreaNames(SqliteDatabase& db, const std::string& schema, const std::vector<TAreaName>& names) {
     if (names.empty() || !HasTable(db, schema, "AREA_ATTRIBUTES") || !HasTable(db, schema, "VALUES"))
         return;
-    const std::set<std::string> columns = ColumnsOf(db, schema, "VALUES");
+    std::set<std::string> columns;
+    for (const std::string& column : TableColumns(db, schema, "VALUES"))
+        columns.insert(LowerCase(column));
     // One pass over the exported rows per level: the codes that need a name.
     std::map<std::string, std::set<std::string>> exportedCodes;
     for (const TAreaName& area : names) {

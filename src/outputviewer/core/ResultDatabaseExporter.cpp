@@ -10,6 +10,7 @@
 #include "common/Platform.h"
 #include "common/TextUtils.h"
 #include "common/sqlite/SqliteDatabase.h"
+#include "outputviewer/core/ComparisonIndicators.h"
 #include "outputviewer/core/ValuesTableDefinition.h"
 
 namespace mivo {
@@ -167,6 +168,7 @@ bool TResultDatabaseExporter::Export(const std::string& versionStamp, TProgressU
                 throw EMivoError("The temporary database holds no table Values");
             tmpDb_.Execute(definition.CreateStatement("VALUES", kSchema));
             tmpDb_.Execute(std::string("INSERT INTO ") + kSchema + ".[VALUES] SELECT * FROM main.[Values];");
+            RegisterComparisonIndicators(tmpDb_, kSchema);
 
             // The stamp needs a row to land in: a database without one gets its first.
             tmpDb_.Execute(std::string("CREATE TABLE IF NOT EXISTS ") + kSchema +

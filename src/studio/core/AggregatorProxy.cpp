@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <unordered_map>
 
+#include "common/ComparisonColumn.h"
 #include "common/Format.h"
 #include "common/Platform.h"
 #include "common/ProgramFolders.h"
@@ -16,6 +18,22 @@ namespace mivo::studio {
 namespace {
 
 const char* const kClassAllQuery = "GetDistrib_ClassAll";
+
+// Classes of a change that reaches below 0: from the lowest value up past the highest, with 0 on a
+// class bound, so the pairs without change form the class that starts at 0 and the report's
+// percentiles read 0 where most pairs are unchanged. Gives the class width; min and max move out.
+double ChangeClasses(double& min, double& max, int classCount) {
+    max = std::max(max, 0.0);
+    const int below =
+        std::clamp(static_cast<int>(std::ceil(classCount * -min / (max - min))), 1, classCount - 1);
+    const double width = std::max(-min / below, max / (classCount - below));
+    min = -below * width;
+    // The value 0 must fall into class `below` also after rounding.
+    while (TResultSet::ClassIndex(0.0, min, width, classCount) < below)
+        min = std::nextafter(min, -std::numeric_limits<double>::infinity());
+    max = min + classCount * width;
+    return width;
+}
 
 // True when `text` reads as a number that differs from `value` (a floating-point key whose text
 // does not give the stored value back, so text matching could disagree with the database).
@@ -157,10 +175,27 @@ void TAggregatorProxy::ComputeDistribution(TResultSet& set, const std::string& i
     TDataConnector& connector = dataModule_->Connector();
 
     double overallMax = 0;
+    // Classes start at 0, as the model's indicators are never negative. A change between two outputs
+    // is negative on one side: its classes start at the lowest value, which a result database gives
+    // as Ind_min (one without that column keeps the classes from 0).
+    double overallMin = 0;
+    const auto change = ParseComparisonColumn(indicator);
+    const bool mayBeNegative = change && IsChangePart(change->Part);
     {
         auto ds = connector.OpenQuery("GetDistrib_Mean", {"", indicator, where, ""});
-        if (!ds->Eof())
+        if (!ds->Eof()) {
             overallMax = ds->AsFloat(ds->FieldIndex("Ind_max"));
+            const int minField = ds->FindField("Ind_min");
+            if (mayBeNegative && minField >= 0 && !ds->IsNull(minField))
+                overallMin = std::min(0.0, ds->AsFloat(minField));
+        }
+    }
+
+    double changeMin = overallMin, changeMax = overallMax, changeWidth = 0;
+    if (overallMin < 0) {
+        changeWidth = classCount >= 2 ? ChangeClasses(changeMin, changeMax, classCount)
+                                      : std::max(changeMax, 0.0) - changeMin;
+        changeMax = changeMin + classCount * changeWidth;
     }
 
     const std::string prefix = TdmMivoSplitter::BuildSelectPrefix(groupNames);
@@ -186,7 +221,12 @@ void TAggregatorProxy::ComputeDistribution(TResultSet& set, const std::string& i
                 }
             }
             const std::int64_t count = ds->AsInteger(countField);
-            if (count > 0) {
+            if (count > 0 && overallMin < 0) {
+                table.SetFloat(row, meanField, ds->AsFloat(meanQueryField));
+                table.SetFloat(row, meanField + 1, changeMin);
+                table.SetFloat(row, meanField + 2, changeMax);
+                table.SetFloat(row, meanField + 3, changeWidth);
+            } else if (count > 0) {
                 const double max = overallMax > 0 ? overallMax : ds->AsFloat(maxField);
                 table.SetFloat(row, meanField, ds->AsFloat(meanQueryField));
                 table.SetFloat(row, meanField + 1, 0.0);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/Error.h"
+#include "studio/core/BoundLabels.h"
 #include "studio/core/Classification.h"
 
 namespace mivo::studio {
@@ -22,8 +23,7 @@ class EClassification : public EMivoError {
 /// the categories at once.
 class TAutoClassification : public TClassification {
   public:
-    /// Turns a bound into its label text: (decimals, format, value) -> text.
-    using LabelHook = std::function<std::string(int decimals, const std::string& format, double value)>;
+    using LabelHook = TLabelHook;
     enum class TStretch { Linear };
 
     TAutoClassification();
@@ -55,8 +55,6 @@ class TAutoClassification : public TClassification {
     void Rebuild();
 
   private:
-    std::string FormatBound(int decimals, const std::string& format, double value) const;
-
     int count_ = 7;
     float minimum_ = 0;
     float maximum_ = 100;

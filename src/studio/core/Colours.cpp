@@ -81,6 +81,15 @@ TColour SetLightness(TColour colour, int lightness) {
     return HLSToColour(hls.Hue, hls.Saturation, lightness);
 }
 
+TColour MixColours(double weightA, TColour a, double weightB, TColour b) {
+    TColour result = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const double v = weightA * ((a >> shift) & 0xFF) + weightB * ((b >> shift) & 0xFF);
+        result |= (static_cast<unsigned>(std::nearbyint(v)) & 0xFF) << shift;
+    }
+    return result;
+}
+
 TColour PiePalette(int index) {
     static const std::array<TColour, 12> palette = [] {
         const std::array<TColour, 4> base = {kOrange, kLightYellow, kGreen, kLightBlue};

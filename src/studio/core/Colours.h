@@ -29,6 +29,8 @@ THLS ColourToHLS(TColour colour);
 TColour HLSToColour(int hue, int saturation, int lightness);
 /// The colour's hue and saturation with a new lightness (a grey has no hue and is not supported).
 TColour SetLightness(TColour colour, int lightness);
+/// weightA x a + weightB x b, byte by byte, each rounded to the nearest integer (halves to even).
+TColour MixColours(double weightA, TColour a, double weightB, TColour b);
 /// Colour i (0..11) of the pie chart: the four base colours in turn, darker step by step.
 TColour PiePalette(int index);
 

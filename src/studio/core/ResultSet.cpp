@@ -1,5 +1,6 @@
 #include "studio/core/ResultSet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -123,6 +124,10 @@ std::optional<double> TResultSet::ReportPercentile(float p) const {
     if (c >= n)
         c = n - 1;
     const double value = GetClassLowerBound(c);
+    // Rounding noise just above 0 reads as 0; so does anything below it, unless the classes reach
+    // below 0 (a change between two outputs), where a negative bound is a value.
+    if (GetStatistic(1) < 0)
+        return std::abs(value) < std::max(1e-12, GetStatistic(3) * 1e-9) ? 0.0 : value;
     return value < 1e-12 ? 0.0 : value;
 }
 
@@ -141,20 +146,26 @@ void TResultSet::SortDescending() {
     table_.SetIndexName(kDescendingIndex);
 }
 
-double TResultSet::GetMaxMean() const {
-    if (table_.PhysicalCount() == 0)
-        return -1;
-    double result = 0;
-    bool any = false;
+std::optional<double> TResultSet::ExtremeMean(bool (*better)(double candidate, double best)) const {
+    std::optional<double> result;
     for (std::size_t r = 0; r < table_.PhysicalCount(); ++r) {
         if (table_.IsNull(r, meanField_))
             continue;
         const double mean = table_.AsFloat(r, meanField_);
-        if (!any || mean > result)
+        if (!result || better(mean, *result))
             result = mean;
-        any = true;
     }
-    return any ? result : 0.0;
+    return result;
+}
+
+double TResultSet::GetMaxMean() const {
+    if (table_.PhysicalCount() == 0)
+        return -1;
+    return ExtremeMean([](double candidate, double best) { return candidate > best; }).value_or(0.0);
+}
+
+double TResultSet::GetMinMean() const {
+    return ExtremeMean([](double candidate, double best) { return candidate < best; }).value_or(0.0);
 }
 
 std::optional<double> TResultSet::CumulativeMarker(float p) {

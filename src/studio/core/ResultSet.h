@@ -88,6 +88,8 @@ class TResultSet {
     void SortDescending();
     /// Largest mean of all rows, ignoring any filter; -1 for an empty table.
     double GetMaxMean() const;
+    /// Smallest mean of all rows, ignoring any filter; 0 for a table without means.
+    double GetMinMean() const;
     /// Cumulative-graph marker over the class totals of the visible rows: the lower bound of the first
     /// class whose cumulative count exceeds p x total; nullopt when there are no records.
     std::optional<double> CumulativeMarker(float p);
@@ -101,6 +103,8 @@ class TResultSet {
     std::string TranslateValue(const std::string& column, const std::string& value) const;
 
   private:
+    /// The mean of all rows that `better` prefers, or nothing when no row has one.
+    std::optional<double> ExtremeMean(bool (*better)(double candidate, double best)) const;
     TMemTable table_;
     TMemTable geoTable_;
     TRequestData request_;

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollArea>
 
+#include "common/ComparisonColumn.h"
 #include "common/Error.h"
 #include "common/FileUtils.h"
 #include "common/Format.h"
@@ -23,6 +24,7 @@
 #include "map/MapPolygon.h"
 #include "map/ValueMapRenderer.h"
 #include "map/widget/MapWidget.h"
+#include "studio/core/DivergingClassification.h"
 #include "studio/core/Settings.h"
 #include "studio/core/TempFiles.h"
 
@@ -58,6 +60,11 @@ std::shared_ptr<TMapLayer> OpenLayer(const std::string& fileName) {
 void RemoveFile(const std::string& name) {
     std::error_code ec;
     std::filesystem::remove(name, ec);
+}
+
+// Map legends label every bound in scientific notation, whatever the format offered.
+std::string ScientificLabel(int decimals, const std::string&, double value) {
+    return Format("%.*e", {decimals, value});
 }
 
 }  // namespace
@@ -97,7 +104,12 @@ void TfraMapView::SetResultSet(TResultSet* set) {
     TfraAbstractView::SetResultSet(set);
     set->GetTable().SetIndexName(set->Request().GeoIndex);
     set->BuildGeoTable();
-    ResetClassification(set->GetMaxMean());
+    // A change between two outputs diverges around zero; the model's indicators start from it.
+    const auto change = ParseComparisonColumn(set->Request().Indicator);
+    if (change && IsChangePart(change->Part))
+        ResetChangeClassification(set->GetMinMean(), set->GetMaxMean(), LowerIsReduction(change->Part));
+    else
+        ResetClassification(set->GetMaxMean());
     NoteSpread(*set);
 }
 
@@ -128,9 +140,7 @@ void TfraMapView::NoteSpread(TResultSet& set) {
 
 void TfraMapView::ResetClassification(double maximum) {
     auto classification = std::make_unique<TAutoClassification>();
-    classification->SetLabelHook([](int decimals, const std::string&, double value) {
-        return Format("%.*e", {decimals, value});
-    });
+    classification->SetLabelHook(ScientificLabel);
     classification->SetCount(5);
     // Green over light yellow to red: the classes next to the top one stay apart (with orange as
     // the top colour the two highest classes were nearly the same orange).
@@ -139,6 +149,16 @@ void TfraMapView::ResetClassification(double maximum) {
     classification->SetHiColor(kMapHighColour);
     classification->SetMaximum(static_cast<float>(maximum));
     classification->SetMinimum(0);
+    SetClassification(std::move(classification));
+}
+
+void TfraMapView::ResetChangeClassification(double minimum, double maximum, bool lowerIsReduction) {
+    SetClassification(std::make_unique<TDivergingClassification>(
+        minimum, maximum, lowerIsReduction, TDivergingClassification::kDefaultClassesPerSide,
+        ScientificLabel));
+}
+
+void TfraMapView::SetClassification(std::unique_ptr<TClassification> classification) {
     classification_ = std::move(classification);
     spreadNote_.clear();
     spreadColour_.reset();

@@ -47,7 +47,10 @@ class TfraMapView : public TfraAbstractView {
     /// Five classes from 0 to the largest mean (green, light yellow, red), labels in scientific
     /// notation with the same digits throughout; redraws the legend.
     void ResetClassification(double maximum);
-    const TAutoClassification& Classification() const { return *classification_; }
+    /// For a change between two outputs: reductions and increases in two ramps around zero, from
+    /// the lowest to the highest mean (see TDivergingClassification); redraws the legend.
+    void ResetChangeClassification(double minimum, double maximum, bool lowerIsReduction);
+    const TClassification& Classification() const { return *classification_; }
     const QImage& LegendImage() const { return legendImage_; }
     /// Per category: the lower text (with its " - ") and the upper text, as the legend shows them.
     QStringList LegendTexts() const;
@@ -72,7 +75,9 @@ class TfraMapView : public TfraAbstractView {
 
     TMapWidget* map_;
     QLabel* legend_;
-    std::unique_ptr<TAutoClassification> classification_;
+    void SetClassification(std::unique_ptr<TClassification> classification);
+
+    std::unique_ptr<TClassification> classification_;
     QImage legendImage_;
     std::string spreadNote_;  // shown instead of the classes when the map has no spread
     std::optional<TColour> spreadColour_;

@@ -141,6 +141,38 @@ TEST_F(ProjectFileTest, RoundTripReadsBackEveryValueAsPlaceholders) {
     EXPECT_EQ(empty->GetCrops()->GetCount(), 0);
 }
 
+TEST_F(ProjectFileTest, AScenarioIsAnElementOfItsCaseOnly) {
+    auto project = std::make_shared<TProject>();
+    project->SetID(dir.File("demo.mivo"));
+    auto withScenario = MakeCase("what if", db, false);
+    const std::string scenario = dir.File("scenarios/buffer 10 m.ini");
+    withScenario->GetCalculationSet()->SetScenarioFileName(scenario);
+    project->GetCases()->Add(withScenario);
+    project->GetCases()->Add(MakeCase("plain", db, false));
+    TProjectFile::Write(project, nullptr);
+
+    const std::string text = ReadFile(dir.File("demo.mivo"));
+    const auto plain = text.find("<Name Value=\"plain\" />");
+    ASSERT_NE(plain, std::string::npos);
+    const auto element = text.find("<Scenario Value=\"");
+    ASSERT_NE(element, std::string::npos);
+    EXPECT_LT(element, plain);
+    EXPECT_GT(element, text.find("<CalculationSet "));
+    EXPECT_EQ(text.find("<Scenario", plain), std::string::npos);
+
+    auto read = TProjectFile::Read(dir.File("demo.mivo"), nullptr);
+    auto first = Supports<IProjectCase>(read->GetCases()->GetItem(1));
+    EXPECT_EQ(first->GetCalculationSet()->GetScenarioFileName(), scenario);
+    EXPECT_EQ(
+        Supports<IProjectCase>(read->GetCases()->GetItem(2))->GetCalculationSet()->GetScenarioFileName(), "");
+    // Clones carry it, a reset case forgets it.
+    auto clone = Supports<ICalculationSet>(
+        std::dynamic_pointer_cast<TCalculationSet>(first->GetCalculationSet())->IntfClone());
+    EXPECT_EQ(clone->GetScenarioFileName(), scenario);
+    clone->Reset();
+    EXPECT_EQ(clone->GetScenarioFileName(), "");
+}
+
 TEST_F(ProjectFileTest, ProjectWithoutCasesHasNoCasesElement) {
     auto project = std::make_shared<TProject>();
     project->SetID(dir.File("p.xml"));

@@ -199,6 +199,42 @@ TEST_F(Mivo2010Test, CaseWithFailingDatabasesShowsWhyAndKeepsItsSelections) {
     EXPECT_EQ(after.areas, before.areas);
 }
 
+TEST_F(Mivo2010Test, TheScenarioIsChosenFromTheInstallationsFolderAndStoredWithTheCase) {
+    auto form = StartProgram();
+    auto aCase = FindCase(kRegionCase);
+    SelectCase(*form, aCase);
+    form->Action("CaseEditAction")->trigger();
+    auto* editor = form->CaseEditor();
+    QComboBox* scenario = editor->ScenarioCombo();
+    ASSERT_EQ(scenario->count(), 2);
+    EXPECT_EQ(scenario->itemText(0).toStdString(), "(none)");
+    EXPECT_EQ(scenario->itemText(1).toStdString(), "buffer 10 m");
+    EXPECT_EQ(scenario->currentIndex(), 0);
+    EXPECT_TRUE(scenario->isEnabled());
+
+    scenario->setCurrentIndex(1);
+    editor->SaveAction()->trigger();
+    const std::string file = installation_ + "scenarios/buffer 10 m.ini";
+    EXPECT_EQ(aCase->GetCalculationSet()->GetScenarioFileName(), file);
+    const std::string stored = ReadFile(projectFile_);
+    EXPECT_NE(stored.find("<Scenario Value=\"../scenarios/buffer 10 m.ini\" />"), std::string::npos);
+    auto project = TProjectFile::Read(projectFile_, nullptr);
+    int withScenario = 0;
+    for (int i = project->GetCases()->First(); i <= project->GetCases()->Last(); ++i)
+        withScenario += !Supports<IProjectCase>(project->GetCases()->GetItem(i))
+                             ->GetCalculationSet()
+                             ->GetScenarioFileName()
+                             .empty();
+    EXPECT_EQ(withScenario, 1);
+
+    // Back to none: the stored file has no trace of it.
+    form->Action("CaseEditAction")->trigger();
+    EXPECT_EQ(editor->ScenarioCombo()->currentIndex(), 1);
+    editor->ScenarioCombo()->setCurrentIndex(0);
+    editor->SaveAction()->trigger();
+    EXPECT_EQ(ReadFile(projectFile_).find("<Scenario"), std::string::npos);
+}
+
 TEST_F(Mivo2010Test, CancelAfterEvaluatePutsTheCaseBack) {
     auto form = StartProgram();
     auto aCase = FindCase(kCountryCase);

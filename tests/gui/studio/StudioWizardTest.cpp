@@ -27,6 +27,7 @@
 #include "map/Map.h"
 #include "map/widget/MapWidget.h"
 #include "studio/core/AggregatorProxy.h"
+#include "studio/core/DivergingClassification.h"
 #include "studio/core/Settings.h"
 #include "studio/gui/ShapeButton.h"
 #include "studio/gui/StudioStartup.h"
@@ -588,6 +589,39 @@ TEST(StudioMapLegend, AMapWithoutSpreadSaysSo) {
     EXPECT_EQ(empty.SpreadNote(), "No values to show on this map.");
 }
 
+TEST(StudioMapLegend, AChangeMapDivergesAroundZero) {
+    App();
+    StudioData data(false);
+    {
+        SqliteDatabase db(data.DbPath(), SqliteDatabase::OpenMode::ReadWrite);
+        db.Execute(
+            "ALTER TABLE [VALUES] ADD COLUMN [change_bees_acute_hazard] FLOAT;"
+            "INSERT INTO [INDICATORS] VALUES (30, 'change_bees_acute_hazard', 'Change of bees');"
+            "INSERT INTO [VALUES] (GridCell, NUTS0, NUTS1, change_bees_acute_hazard) VALUES "
+            "(1, 'XX', 'XX1', -8), (2, 'XX', 'XX2', 0), (3, 'XX', 'XX3', 2);");
+    }
+    mivo::test::ScopedConsolePlatform platform;
+    platform->SetQuiet(true);
+    TfrmMain window(std::make_unique<TAggregatorProxy>(data.DbPath()), false);
+    TResultSet& set = window.Proxy().GetMapResultSet("change_bees_acute_hazard", "NUTS1=region", "NUTS0=XX");
+    TfraMapView view;
+    view.SetResultSet(&set);
+    ASSERT_TRUE(view.SpreadNote().empty());
+    const auto& categories = view.Classification().Categories();
+    ASSERT_EQ(categories.Count(), 9u);  // four reductions, no change, four increases
+    EXPECT_EQ(view.ColourOfUnit("XX1"), TDivergingClassification::kStrongReduction);
+    EXPECT_EQ(view.ColourOfUnit("XX2"), TDivergingClassification::kNoChange);
+    EXPECT_EQ(view.ColourOfUnit("XX3"), TDivergingClassification::kStrongIncrease);
+    EXPECT_EQ(view.LegendTexts()[8].toStdString(), "no change");
+    EXPECT_EQ(view.LegendImage().height(), 9 * 16);
+    EXPECT_EQ(view.LegendImage().pixelColor(8, 10), Rgb(TDivergingClassification::kStrongReduction));
+
+    // The model's own indicators keep their five classes from zero.
+    TfraMapView plain;
+    plain.SetResultSet(&window.Proxy().GetMapResultSet(kIndicator, "NUTS1=region", "NUTS0=XX"));
+    EXPECT_EQ(plain.Classification().Categories().Count(), 5u);
+}
+
 TEST(StudioDebugMode, LogsEveryQueryAndShowsTheResultTable) {
     App();
     StudioData data;
@@ -597,7 +631,8 @@ TEST(StudioDebugMode, LogsEveryQueryAndShowsTheResultTable) {
     EXPECT_TRUE(window.SqlLog()->isVisibleTo(&window));
     const QString log = window.SqlLog()->toPlainText();
     EXPECT_TRUE(log.contains(
-        "--- query: GetIndicators ---\nSELECT NAME, CAPTION FROM [INDICATORS] ORDER BY IND_ORDER\n\n"))
+        "--- query: GetIndicators ---\nSELECT NAME, CAPTION FROM [INDICATORS] WHERE NAME IN (SELECT name "
+        "FROM pragma_table_info('VALUES')) ORDER BY IND_ORDER\n\n"))
         << log.toStdString();
     window.Next();
     window.OtherChoice()->setChecked(true);
