@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-format clang-tidy
   libsqlite3-dev sqlite3
+  libpq-dev postgresql
   libpugixml-dev libfmt-dev libcli11-dev libxlsxwriter-dev libtbb-dev
   libgdal-dev gdal-bin
   mdbtools-dev

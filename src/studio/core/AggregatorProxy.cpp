@@ -11,6 +11,7 @@
 #include "common/Platform.h"
 #include "common/ProgramFolders.h"
 #include "common/TextUtils.h"
+#include "common/postgres/PgConnection.h"
 #include "studio/core/Settings.h"
 
 namespace mivo::studio {
@@ -52,12 +53,20 @@ std::string InitialDatabaseName() {
     return name.empty() ? std::string("mivoball") : name;
 }
 
+// A data version is chosen on a result server only; a file holds one.
+std::string InitialDataVersion() {
+    if (!PgConnection::IsConnectionText(InitialDatabaseName()))
+        return std::string();
+    return GetSettings().Read(TSettings::DataVersion);
+}
+
 }  // namespace
 
-TAggregatorProxy::TAggregatorProxy() : TAggregatorProxy(InitialDatabaseName()) {}
+TAggregatorProxy::TAggregatorProxy()
+    : TAggregatorProxy(InitialDatabaseName(), InitialDataVersion()) {}
 
-TAggregatorProxy::TAggregatorProxy(const std::string& databaseName)
-    : dataModule_(std::make_unique<TdmMivoSplitter>(databaseName)),
+TAggregatorProxy::TAggregatorProxy(const std::string& databaseName, const std::string& dataVersion)
+    : dataModule_(std::make_unique<TdmMivoSplitter>(databaseName, dataVersion)),
       geoTranslator_(std::make_shared<TGeoTranslator>()) {
     dataModule_->GetDimensions(dimensions_, areaDimensionIndex_);
     if (areaDimensionIndex_ >= 0) {
@@ -416,6 +425,7 @@ int TAggregatorProxy::GetTimePosition(const TStrings& groupBy) {
 bool TAggregatorProxy::SaveDatabaseName() {
     try {
         GetSettings().Write(TSettings::DatabaseName, dataModule_->DatabasePath());
+        GetSettings().Write(TSettings::DataVersion, dataModule_->DataVersion());
         return true;
     } catch (const std::exception&) {
         GetPlatform().ShowError(

@@ -17,10 +17,12 @@ namespace mivo::studio {
 /// references and must not outlive it.
 class TAggregatorProxy {
   public:
-    /// For the database named by the setting DatabaseName of [General] (empty: "mivoball").
+    /// For the database named by the setting DatabaseName of [General] (empty: "mivoball") and, on
+    /// a result server, the data version named by DataVersion.
     TAggregatorProxy();
-    /// For a database name or path (resolved by the data module).
-    explicit TAggregatorProxy(const std::string& databaseName);
+    /// For a database name, path or server connection text (resolved by the data module); on a
+    /// server, `dataVersion` names the data version to read ("" = the latest export).
+    explicit TAggregatorProxy(const std::string& databaseName, const std::string& dataVersion = "");
 
     /// Entries name=caption of the indicators; also kept as the indicator captions.
     void GetIndicators(TStrings& list);
@@ -47,8 +49,8 @@ class TAggregatorProxy {
 
     void GetConnectionInfo(TStrings& list) { dataModule_->GetConnectionInfo(list); }
     const std::string& GetDatabaseName() const { return dataModule_->DatabasePath(); }
-    /// Stores the database path as setting DatabaseName; on failure tells the user that the program
-    /// folder is not writable and returns false.
+    /// Stores the database path as setting DatabaseName (and the data version as DataVersion); on
+    /// failure tells the user that the program folder is not writable and returns false.
     bool SaveDatabaseName();
 
     TdmMivoSplitter& DataModule() { return *dataModule_; }

@@ -1,18 +1,82 @@
 #include "studio/core/MivoSplitter.h"
 
+#include <algorithm>
+
 #include "common/FileUtils.h"
 #include "common/Format.h"
 #include "common/ProgramFolders.h"
 #include "common/TextUtils.h"
+#include "common/postgres/PgConnection.h"
+#include "studio/core/PostgresConnector.h"
 #include "studio/core/SqliteConnector.h"
 
 namespace mivo::studio {
 
-TdmMivoSplitter::TdmMivoSplitter(const std::string& databaseName)
+namespace {
+
+std::unique_ptr<TDataConnector> MakeConnector(const std::string& databasePath) {
+    if (PgConnection::IsConnectionText(databasePath))
+        return std::make_unique<TPostgresConnector>(databasePath, "");
+    return std::make_unique<TSqliteConnector>(databasePath);
+}
+
+}  // namespace
+
+TdmMivoSplitter::TdmMivoSplitter(const std::string& databaseName, const std::string& dataVersion)
     : databasePath_(ResolveDatabasePath(databaseName)),
-      connector_(std::make_unique<TSqliteConnector>(databasePath_)) {}
+      isServer_(PgConnection::IsConnectionText(databasePath_)),
+      connector_(MakeConnector(databasePath_)) {
+    if (!dataVersion.empty())
+        SelectDataVersion(dataVersion);
+}
+
+std::vector<TDataVersionInfo> TdmMivoSplitter::GetDataVersions() {
+    std::vector<TDataVersionInfo> versions;
+    if (!connector_->HasQuery("GetDataVersions"))
+        return versions;
+    auto ds = connector_->OpenQuery("GetDataVersions", {});
+    const int stampField = ds->FindField("version");
+    const int exportedField = ds->FindField("exported_at");
+    const int rowsField = ds->FindField("row_count");
+    for (; !ds->Eof(); ds->Next()) {
+        TDataVersionInfo info;
+        info.Name = ds->AsString(0);
+        info.Version = stampField >= 0 ? ds->AsString(stampField) : std::string();
+        info.ExportedAt = exportedField >= 0 ? ds->AsString(exportedField) : std::string();
+        info.RowCount = rowsField >= 0 ? ds->AsInteger(rowsField) : 0;
+        versions.push_back(std::move(info));
+    }
+    return versions;
+}
+
+void TdmMivoSplitter::SelectDataVersion(const std::string& dataVersion) {
+    auto* server = dynamic_cast<TPostgresConnector*>(connector_.get());
+    if (server == nullptr) {
+        if (dataVersion.empty())
+            return;
+        throw EMivoError(Format("The result database %s holds one data version only; data versions are "
+                                "chosen on a result server.",
+                                {databasePath_}));
+    }
+    if (!dataVersion.empty()) {
+        const auto versions = GetDataVersions();
+        const bool held = std::any_of(versions.begin(), versions.end(),
+                                      [&](const TDataVersionInfo& info) { return info.Name == dataVersion; });
+        if (!held) {
+            std::string names;
+            for (const auto& info : versions)
+                names += (names.empty() ? "\"" : ", \"") + info.Name + "\"";
+            throw EMivoError(Format("The result server %s holds no data version \"%s\"; it holds: %s.",
+                                    {databasePath_, dataVersion, names.empty() ? std::string("none") : names}));
+        }
+    }
+    server->SetDataVersion(dataVersion);
+    dataVersion_ = dataVersion;
+}
 
 std::string TdmMivoSplitter::ResolveDatabasePath(const std::string& databaseName) {
+    if (PgConnection::IsConnectionText(databaseName))
+        return databaseName;
     std::string path = NormalizeConfiguredPath(databaseName);
     if (ExtractFileExt(path).empty())
         path += ".xxx";

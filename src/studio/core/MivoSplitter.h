@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "studio/core/DataConnector.h"
+#include "studio/core/ResultDatabase.h"
 #include "studio/core/StringList.h"
 
 namespace mivo::studio {
@@ -12,16 +14,28 @@ namespace mivo::studio {
 /// stored queries the program runs with the arguments it builds for them.
 class TdmMivoSplitter {
   public:
-    /// Resolves `databaseName` (ResolveDatabasePath) and connects to the file.
-    explicit TdmMivoSplitter(const std::string& databaseName);
+    /// Resolves `databaseName` (ResolveDatabasePath) and connects to the file or the server. On a
+    /// server, `dataVersion` names the data version to read ("" = the latest export); a name the
+    /// server does not hold raises, listing those it holds.
+    explicit TdmMivoSplitter(const std::string& databaseName, const std::string& dataVersion = "");
 
-    /// A bare name goes into the folder "data" of the program folder; a relative path with a folder
-    /// is taken relative to the program folder; the extension becomes ".sqlite" in every case
-    /// ("results" gives <program folder>/data/results.sqlite).
+    /// A PostgreSQL connection text ("postgresql://host/db") stays as it is. Otherwise a bare name
+    /// goes into the folder "data" of the program folder; a relative path with a folder is taken
+    /// relative to the program folder; the extension becomes ".sqlite" in every case ("results"
+    /// gives <program folder>/data/results.sqlite).
     static std::string ResolveDatabasePath(const std::string& databaseName);
 
     const std::string& DatabasePath() const { return databasePath_; }
     TDataConnector& Connector() { return *connector_; }
+    /// Whether the result database is on a server, which holds several data versions.
+    bool IsServer() const { return isServer_; }
+
+    /// The data versions to choose from, oldest first (stored query GetDataVersions); empty for a
+    /// database that holds one version only.
+    std::vector<TDataVersionInfo> GetDataVersions();
+    /// Reads the data version of that name from now on ("" = the latest export).
+    void SelectDataVersion(const std::string& dataVersion);
+    const std::string& DataVersion() const { return dataVersion_; }
 
     /// Entries name=caption of the dimensions in query order; `areaIndex` is the position of the
     /// (last) dimension flagged IS_AREA = 1, -1 when there is none.
@@ -48,7 +62,9 @@ class TdmMivoSplitter {
 
   private:
     std::string databasePath_;
+    bool isServer_ = false;
     std::unique_ptr<TDataConnector> connector_;
+    std::string dataVersion_;
 };
 
 }  // namespace mivo::studio

@@ -4,6 +4,7 @@
 
 #include "common/Error.h"
 #include "common/Format.h"
+#include "common/postgres/PgConnection.h"
 #include "common/sqlite/SqliteDatabase.h"
 
 namespace mivo::studio {
@@ -37,6 +38,17 @@ void CreateResultDatabase(const std::string& path, const std::vector<TAreaAttrib
         fs::remove(building, ec);
         throw;
     }
+}
+
+void CreateServerResultDatabase(const std::string& connectionText) {
+    PgConnection connection(connectionText);
+    if (connection.QueryText("SELECT to_regclass('\"SYS$CLIENTQUERIES\"')::text").has_value())
+        throw EMivoError(Format("The result server \"%s\" holds a result database already (table "
+                                "SYS$CLIENTQUERIES); nothing was changed.",
+                                {connectionText}));
+    PgTransaction transaction(connection);
+    connection.Execute(ServerResultDatabaseSql());
+    transaction.Commit();
 }
 
 }  // namespace mivo::studio

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,22 @@ const std::string& ResultDatabaseSql();
 /// The file is built beside the target and renamed into place, so a failure leaves no half-built
 /// database. Raises the database or file error naming the file.
 void CreateResultDatabase(const std::string& path, const std::vector<TAreaAttribute>& areaAttributes = {});
+
+/// The SQL that builds an empty result database on a PostgreSQL server (data/studio/
+/// resultdb-postgresql.sql).
+const std::string& ServerResultDatabaseSql();
+
+/// Creates the result database on the PostgreSQL server named by `connectionText`, in the first
+/// schema of its search path, in one transaction. A schema that holds a result database already is
+/// left alone and raises.
+void CreateServerResultDatabase(const std::string& connectionText);
+
+/// One data version on a result server: its name, its stamp, when it was exported, its row count.
+struct TDataVersionInfo {
+    std::string Name;
+    std::string Version;
+    std::string ExportedAt;
+    std::int64_t RowCount = 0;
+};
 
 }  // namespace mivo::studio

@@ -11,6 +11,7 @@ namespace mivo::studio {
 
 TSettings::TSettings(std::string fileName) : fileName_(std::move(fileName)) {
     Register(DatabaseName, "General", "DatabaseName");
+    Register(DataVersion, "General", "DataVersion");
     Register(GridCaption, "Grid", "Caption");
     Register(ReportFormatValue, "ReportBuilder", "formatValue");
     Register(ReportFormatFloat, "ReportBuilder", "formatFloat");

@@ -11,6 +11,8 @@ namespace mivo::studio {
 class TSettings {
   public:
     static constexpr int DatabaseName = 100;
+    /// The data version read on a result server ("" = the latest export).
+    static constexpr int DataVersion = 102;
     static constexpr int GridCaption = 101;
     static constexpr int ReportFormatValue = 200;
     static constexpr int ReportFormatFloat = 201;
