@@ -27,8 +27,7 @@ CREATE TABLE "Sys$DataVersion" (
   name text NOT NULL UNIQUE,
   version text NOT NULL,
   exported_at timestamp with time zone NOT NULL DEFAULT now(),
-  row_count bigint NOT NULL DEFAULT 0,
-  output_file text
+  row_count bigint NOT NULL DEFAULT 0
 );
 
 CREATE TABLE "SYS$CLIENTQUERIES" (
@@ -217,7 +216,9 @@ CREATE FUNCTION mivo_current_version() RETURNS integer LANGUAGE sql STABLE AS $$
                     WHERE name = current_setting('mivo.data_version', true)) END
 $$;
 
--- Stored queries. Each reads the rows of the connection's data version only. GetDistrib_ClassAll
+-- Stored queries. Each reads the rows of the connection's data version only. GetDistrib_Mean orders
+-- its groups by the group columns ("ORDER BY NUTS1, 1" after a select prefix "NUTS1,"), as the
+-- SQLite file's grouping returns them. GetDistrib_ClassAll
 -- (select prefix, indicator, WHERE clause) returns the group columns before each value, so the
 -- classes of all groups are counted in one pass. GetDataVersions lists the versions to choose from.
 INSERT INTO "SYS$CLIENTQUERIES" (identifier, paramcount, sql_text) VALUES
@@ -226,7 +227,7 @@ INSERT INTO "SYS$CLIENTQUERIES" (identifier, paramcount, sql_text) VALUES
   ('IsDimensionArea', 1, 'SELECT COUNT(*) FROM dimension_levels l INNER JOIN dimensions d ON d.dim_name = l.dim_name WHERE d.is_area = 1 AND lower(l.level_name) = lower(''%s'')'),
   ('GetDimLvlAttrib', 1, 'SELECT code, name FROM (SELECT code, name FROM area_attributes WHERE lower(level_name) = lower(''%0:s'') UNION SELECT DISTINCT CAST(v.%0:s AS text), CAST(v.%0:s AS text) FROM (SELECT * FROM "VALUES" WHERE data_version = (SELECT mivo_current_version())) v WHERE v.%0:s IS NOT NULL AND CAST(v.%0:s AS text) COLLATE mivo_nocase NOT IN (SELECT code FROM area_attributes WHERE lower(level_name) = lower(''%0:s''))) a ORDER BY name COLLATE "C", code COLLATE "C"'),
   ('GetIndicators', 0, 'SELECT name, caption FROM indicators ORDER BY ind_order'),
-  ('GetDistrib_Mean', 4, 'SELECT %0:s MAX(NULLIF(%1:s, -9999)) AS Ind_max, COUNT(NULLIF(%1:s, -9999)) AS Ind_count, AVG(NULLIF(%1:s, -9999)) AS Ind_mean FROM (SELECT * FROM "VALUES" WHERE data_version = (SELECT mivo_current_version())) v %2:s %3:s'),
+  ('GetDistrib_Mean', 4, 'SELECT %0:s MAX(NULLIF(%1:s, -9999)) AS Ind_max, COUNT(NULLIF(%1:s, -9999)) AS Ind_count, AVG(NULLIF(%1:s, -9999)) AS Ind_mean FROM (SELECT * FROM "VALUES" WHERE data_version = (SELECT mivo_current_version())) v %2:s %3:s ORDER BY %0:s 1'),
   ('GetDistrib_Class', 2, 'SELECT NULLIF(%0:s, -9999) AS Ind_value FROM (SELECT * FROM "VALUES" WHERE data_version = (SELECT mivo_current_version())) v %1:s'),
   ('GetDistrib_ClassAll', 3, 'SELECT %0:s NULLIF(%1:s, -9999) AS Ind_value FROM (SELECT * FROM "VALUES" WHERE data_version = (SELECT mivo_current_version())) v %2:s'),
   ('GetDataVersion', 0, 'SELECT COALESCE((SELECT replace(name || '': '' || version, ''%%'', ''%%%%'') FROM "Sys$DataVersion" WHERE sequenceno = mivo_current_version()), ''no output exported yet'')'),

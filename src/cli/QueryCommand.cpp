@@ -12,12 +12,14 @@
 #include "studio/core/AggregatorProxy.h"
 #include "studio/core/ReportDocument.h"
 #include "studio/core/ResultSet.h"
+#include "studio/core/Settings.h"
 
 namespace mivo::cli {
 namespace {
 
 struct QueryOptions {
     std::string Database;
+    std::string DataVersion;
     std::string Indicator;
     std::vector<std::string> Filter;
     std::vector<std::string> By;
@@ -27,9 +29,23 @@ struct QueryOptions {
     bool List = false;
 };
 
-std::unique_ptr<studio::TAggregatorProxy> OpenProxy(const std::string& database) {
-    return database.empty() ? std::make_unique<studio::TAggregatorProxy>()
-                            : std::make_unique<studio::TAggregatorProxy>(database);
+std::unique_ptr<studio::TAggregatorProxy> OpenProxy(const std::string& database, const std::string& dataVersion) {
+    if (database.empty() && dataVersion.empty())
+        return std::make_unique<studio::TAggregatorProxy>();
+    const std::string name =
+        database.empty() ? studio::GetSettings().Read(studio::TSettings::DatabaseName) : database;
+    return std::make_unique<studio::TAggregatorProxy>(name.empty() ? std::string("mivoball") : name, dataVersion);
+}
+
+void PrintDataVersions(studio::TAggregatorProxy& proxy) {
+    const auto versions = proxy.DataModule().GetDataVersions();
+    if (versions.empty())
+        return;
+    std::cout << "\ndata versions on the server (oldest first):\n";
+    for (const auto& info : versions) {
+        std::cout << "  " << info.Name << "  (" << info.Version << "; exported " << info.ExportedAt << ", "
+                  << info.RowCount << " rows)\n";
+    }
 }
 
 void PrintCatalogue(studio::TAggregatorProxy& proxy) {
@@ -78,9 +94,10 @@ std::string GroupEntry(studio::TAggregatorProxy& proxy, const std::string& entry
 }
 
 void RunQuery(const QueryOptions& options) {
-    auto proxy = OpenProxy(options.Database);
+    auto proxy = OpenProxy(options.Database, options.DataVersion);
     if (options.List) {
         PrintCatalogue(*proxy);
+        PrintDataVersions(*proxy);
         return;
     }
     if (options.Indicator.empty())
@@ -116,7 +133,11 @@ MIVO_REGISTER_COMMAND(query, [](CLI::App& app) {
         "Build a result set of the result explorer (an indicator, a filter, a break-down) and print its "
         "distribution report, or save it as HTML (.htm/.html), comma-separated (.csv) or tab-separated text");
     command->add_option("--database", options->Database,
-                        "result database (default: DatabaseName of MivoStudio.ini next to the program)");
+                        "result database file, or a result server as postgresql://host/database "
+                        "(default: DatabaseName of MivoStudio.ini next to the program)");
+    command->add_option("--data-version", options->DataVersion,
+                        "result server only: the data version to read (default: the latest export; "
+                        "--list shows them)");
     command->add_option("-i,--indicator", options->Indicator, "indicator column, e.g. groundwater");
     command->add_option("-f,--filter", options->Filter, "LEVEL=CODE, e.g. NUTS1=NL1 (repeatable)");
     command->add_option("-b,--by", options->By, "break-down level, LEVEL or LEVEL=CAPTION (repeatable)");

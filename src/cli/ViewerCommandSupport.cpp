@@ -5,6 +5,7 @@
 #include "cli/CommandRegistry.h"
 #include "cli/Installation.h"
 #include "common/FileUtils.h"
+#include "common/postgres/PgConnection.h"
 #include "common/Locale.h"
 #include "common/ProgramFolders.h"
 #include "outputviewer/maps/AreaNamesFromMaps.h"
@@ -24,7 +25,7 @@ std::unique_ptr<TViewerSession> MakeViewerSession(const std::string& install, co
     UseInstallation(install, outputFile);
     TViewerPaths paths = ResolveViewerPaths(ProgramFolder());
     if (!resultDb.empty())
-        paths.MivoStudioDatabaseFileName = ExpandFileName(resultDb);
+        paths.MivoStudioDatabaseFileName = PgConnection::IsConnectionText(resultDb) ? resultDb : ExpandFileName(resultDb);
     const auto& separators = GetLocaleSeparators();
     auto session = std::make_unique<TViewerSession>(paths, false, separators.List, separators.Decimal);
     session->SetAreaNameSource([paths] { return ReadAreaNamesFromMaps(paths); });

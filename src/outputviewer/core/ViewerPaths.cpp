@@ -1,5 +1,6 @@
 #include "outputviewer/core/ViewerPaths.h"
 
+#include "common/postgres/PgConnection.h"
 #include "common/FileUtils.h"
 #include "common/IniFile.h"
 #include "common/ProgramFolders.h"
@@ -46,9 +47,13 @@ TViewerPaths ResolveViewerPaths(const std::string& programFolder) {
     paths.MivoStudioExecutableFileName =
         ConfiguredFolder(ini, "MivoStudioExeFolder", paths.ProgramFolder, studioDefault) +
         NormalizeConfiguredPath(ini.ReadString(kSetup, "MivoStudioFileName", "MivoStudio"));
+    const std::string databaseName = ini.ReadString(kSetup, "MivoStudioDatabaseName", "mivostudio.sqlite");
+    // A result server's connection text is no path: it stays as written.
     paths.MivoStudioDatabaseFileName =
-        ConfiguredFolder(ini, "MivoStudioDataFolder", paths.ProgramFolder, studioDefault) +
-        NormalizeConfiguredPath(ini.ReadString(kSetup, "MivoStudioDatabaseName", "mivostudio.sqlite"));
+        PgConnection::IsConnectionText(databaseName)
+            ? databaseName
+            : ConfiguredFolder(ini, "MivoStudioDataFolder", paths.ProgramFolder, studioDefault) +
+                  NormalizeConfiguredPath(databaseName);
     paths.TmpDbFileName = paths.DataFolder + "~tmp.sqlite";
     return paths;
 }

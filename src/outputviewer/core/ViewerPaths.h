@@ -13,7 +13,9 @@ struct TViewerPaths {
     std::string DataFolder;                    ///< [Setup] MivoDataFolder, default the program folder
     std::string SessionIniFileName;            ///< data folder + "MivoSession.ini"
     std::string MivoStudioExecutableFileName;  ///< [Setup] MivoStudioExeFolder + MivoStudioFileName
-    std::string MivoStudioDatabaseFileName;    ///< [Setup] MivoStudioDataFolder + MivoStudioDatabaseName
+    /// [Setup] MivoStudioDataFolder + MivoStudioDatabaseName, or that name alone when it is the
+    /// connection text of a result server ("postgresql://host/db")
+    std::string MivoStudioDatabaseFileName;
     std::string TmpDbFileName;                 ///< data folder + "~tmp.sqlite"
 
     /// The lines the debug log shows at start-up ("MivoExeFolder: ..." and so on), without the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "common/postgres/PgConnection.h"
 #include "common/FileUtils.h"
 #include "common/Format.h"
 #include "common/Locale.h"
@@ -12,6 +13,7 @@
 #include "common/sqlite/SqliteDatabase.h"
 #include "outputviewer/core/ReportWorkbookExporter.h"
 #include "outputviewer/core/ResultDatabaseExporter.h"
+#include "outputviewer/core/ServerResultExporter.h"
 
 namespace mivo {
 
@@ -305,12 +307,48 @@ std::string TViewerSession::VersionStamp() const {
     return TResultDatabaseExporter::VersionStamp(metaData_.Project, metaData_.Case, fileDate_);
 }
 
+std::string TViewerSession::ServerDataVersionName() const {
+    return serverDataVersion_.empty() ? metaData_.Project + " : " + metaData_.Case : serverDataVersion_;
+}
+
+bool TViewerSession::ExportsToServer() const {
+    return PgConnection::IsConnectionText(paths_.MivoStudioDatabaseFileName);
+}
+
+bool TViewerSession::SaveToResultServer(TProgressUpdater& progress) {
+    const std::string& server = paths_.MivoStudioDatabaseFileName;
+    progress.SetCaption("Exporting to MivoStudio");
+    progress.SetMainText("Exporting to MivoStudio");
+    progress.SetSubText("Please wait..");
+    try {
+        TServerResultExporter exporter(*db_, server);
+        if (areaNameSource_)
+            exporter.SetAreaNames(areaNameSource_());
+        const std::string name = ServerDataVersionName();
+        const std::int64_t rows = exporter.Export(name, VersionStamp(), replaceServerDataVersion_, progress);
+        progress.Hide();
+        GetPlatform().ShowMessage(Format("Ready exporting to MivoStudio!\n\rServer: %s\n\rData version: \"%s\" "
+                                         "(%.0n rows)",
+                                         {server, name, static_cast<double>(rows)}));
+        return true;
+    } catch (const EMivoError& e) {
+        progress.Hide();
+        GetPlatform().ShowError(std::string("An error occurred while exporting to the MivoStudio db\r\n") +
+                                e.what());
+        return false;
+    }
+}
+
 bool TViewerSession::SaveToMivoStudio(IViewerProgress* progress) {
     if (!loaded_ || !db_) {
         GetPlatform().ShowWarning("Please open a csv file first!");
         return false;
     }
     TProgressUpdater update(progress);
+    // A server keeps every version side by side and serves running explorers meanwhile: nothing to
+    // close, nothing to compact.
+    if (ExportsToServer())
+        return SaveToResultServer(update);
     TResultDatabaseExporter exporter(*db_, paths_.MivoStudioDatabaseFileName);
     if (areaNameSource_) {
         exporter.SetAreaNameHook([this](SqliteDatabase& db, const std::string& schema) {

@@ -117,8 +117,20 @@ class TViewerSession {
     void SetAreaNameSource(std::function<std::vector<TAreaName>()> source) {
         areaNameSource_ = std::move(source);
     }
-    /// "Save to MivoStudio". True when the rows and the stamp were written.
+    /// "Save to MivoStudio": into the result database file, or, when the result database is a
+    /// server's connection text, as one data version on that server. True when the rows and the
+    /// stamp were written.
     bool SaveToMivoStudio(IViewerProgress* progress = nullptr);
+    /// For an export to a result server: the data version's name ("" = Project + " : " + Case) and
+    /// whether a version of that name is replaced (otherwise the export refuses it).
+    void SetServerDataVersion(const std::string& name, bool replace) {
+        serverDataVersion_ = name;
+        replaceServerDataVersion_ = replace;
+    }
+    /// The name the next export to a result server gives its data version.
+    std::string ServerDataVersionName() const;
+    /// Whether the result database is a result server.
+    bool ExportsToServer() const;
     /// "Start MivoStudio": offers the export when rows are loaded, then starts the result explorer.
     void StartMivoStudio(IViewerProgress* progress = nullptr);
     /// The stamp written into Sys$DataVersion for the loaded file.
@@ -132,6 +144,7 @@ class TViewerSession {
     void Log(const std::string& line);
     void ClearLoadedState();
     bool AskToOpen(const std::string& fileName, TProgressUpdater& progress);
+    bool SaveToResultServer(TProgressUpdater& progress);
     TCompoundReportBuilder& Reports();
 
     TViewerPaths paths_;
@@ -157,6 +170,8 @@ class TViewerSession {
     std::vector<std::string> log_;
     std::function<void(const std::string&)> logSink_;
     std::function<std::vector<TAreaName>()> areaNameSource_;
+    std::string serverDataVersion_;
+    bool replaceServerDataVersion_ = false;
 };
 
 }  // namespace mivo
