@@ -315,8 +315,16 @@ bool TViewerSession::ExportsToServer() const {
     return PgConnection::IsConnectionText(paths_.MivoStudioDatabaseFileName);
 }
 
-bool TViewerSession::SaveToResultServer(TProgressUpdater& progress) {
-    const std::string& server = paths_.MivoStudioDatabaseFileName;
+bool TViewerSession::SaveToResultServer(const std::string& server, IViewerProgress* progress) {
+    if (!loaded_ || !db_) {
+        GetPlatform().ShowWarning("Please open a csv file first!");
+        return false;
+    }
+    TProgressUpdater update(progress);
+    return ExportToServer(server, update);
+}
+
+bool TViewerSession::ExportToServer(const std::string& server, TProgressUpdater& progress) {
     progress.SetCaption("Exporting to MivoStudio");
     progress.SetMainText("Exporting to MivoStudio");
     progress.SetSubText("Please wait..");
@@ -348,7 +356,7 @@ bool TViewerSession::SaveToMivoStudio(IViewerProgress* progress) {
     // A server keeps every version side by side and serves running explorers meanwhile: nothing to
     // close, nothing to compact.
     if (ExportsToServer())
-        return SaveToResultServer(update);
+        return ExportToServer(paths_.MivoStudioDatabaseFileName, update);
     TResultDatabaseExporter exporter(*db_, paths_.MivoStudioDatabaseFileName);
     if (areaNameSource_) {
         exporter.SetAreaNameHook([this](SqliteDatabase& db, const std::string& schema) {

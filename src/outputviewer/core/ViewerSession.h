@@ -131,6 +131,9 @@ class TViewerSession {
     std::string ServerDataVersionName() const;
     /// Whether the result database is a result server.
     bool ExportsToServer() const;
+    /// Exports to the result server of that connection text ("postgresql://host/db") as the data
+    /// version set by SetServerDataVersion. True when the rows and the stamp were written.
+    bool SaveToResultServer(const std::string& server, IViewerProgress* progress = nullptr);
     /// "Start MivoStudio": offers the export when rows are loaded, then starts the result explorer.
     void StartMivoStudio(IViewerProgress* progress = nullptr);
     /// The stamp written into Sys$DataVersion for the loaded file.
@@ -144,7 +147,7 @@ class TViewerSession {
     void Log(const std::string& line);
     void ClearLoadedState();
     bool AskToOpen(const std::string& fileName, TProgressUpdater& progress);
-    bool SaveToResultServer(TProgressUpdater& progress);
+    bool ExportToServer(const std::string& server, TProgressUpdater& progress);
     TCompoundReportBuilder& Reports();
 
     TViewerPaths paths_;

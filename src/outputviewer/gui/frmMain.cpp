@@ -13,6 +13,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -126,6 +130,9 @@ void TfrmMain::CreateActions() {
     actStartMivoStudio_ = MakeAction(this, "actStartMivoStudio", "Start MivoStudio",
                                      "Start MivoStudio and export current data to MivoStudio database");
     actSaveToMivoStudio_ = MakeAction(this, "actSaveToMivoStudio", "Save to MivoStudio", "");
+    actSaveToResultServer_ =
+        MakeAction(this, "actSaveToResultServer", "Save to Result Server...",
+                   "Export current data as one named data version to a MivoStudio database on a PostgreSQL server");
     actHelp_ = MakeAction(this, "actHelp", "Help", "");
     actExit_ = MakeAction(this, "actExit", "Exit", "Exit MivoOutputViewer");
     actAbout_ = MakeAction(this, "actAbout", "About", "");
@@ -162,6 +169,7 @@ void TfrmMain::CreateActions() {
     connect(actOpenOutputFile_, &QAction::triggered, this, [this] { OpenOutputFileActionExecute(); });
     connect(actStartMivoStudio_, &QAction::triggered, this, [this] { StartMivoStudioActionExecute(); });
     connect(actSaveToMivoStudio_, &QAction::triggered, this, [this] { SaveToMivoStudioActionExecute(); });
+    connect(actSaveToResultServer_, &QAction::triggered, this, [this] { SaveToResultServerActionExecute(""); });
     connect(actHelp_, &QAction::triggered, this, [this] { pages_->setCurrentWidget(tabHelp_); });
     connect(actExit_, &QAction::triggered, this, &QWidget::close);
     connect(actAbout_, &QAction::triggered, this, [this] { AboutActionExecute(); });
@@ -197,6 +205,7 @@ void TfrmMain::CreateMenusAndToolbar() {
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("mnuTools"));
     tools->addAction(actStartMivoStudio_);
+    tools->addAction(actSaveToResultServer_);
     tools->addAction(actOpenCsvFile_);
     tools->addAction(actOpenOutputFolder_);
     tools->addAction(actLoadLastImportedDb_);
@@ -817,7 +826,54 @@ void TfrmMain::SaveReportForAllClick() {
 }
 
 void TfrmMain::SaveToMivoStudioActionExecute() {
+    if (session_->ExportsToServer()) {
+        SaveToResultServerActionExecute(session_->Paths().MivoStudioDatabaseFileName);
+        return;
+    }
     RunJob([&] { session_->SaveToMivoStudio(progress_); }, LargeTable());
+}
+
+bool TfrmMain::AskServerExport(std::string& server, std::string& name, bool& replace) {
+    if (serverChooser_)
+        return serverChooser_(server, name, replace);
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Save to Result Server"));
+    auto* form = new QFormLayout(&dialog);
+    auto* serverEdit = new QLineEdit(QString::fromStdString(server), &dialog);
+    serverEdit->setPlaceholderText(QStringLiteral("postgresql://host/database"));
+    serverEdit->setToolTip(QStringLiteral("The password comes from ~/.pgpass, PGPASSFILE or a service file, "
+                                          "never from this text."));
+    auto* nameEdit = new QLineEdit(QString::fromStdString(name), &dialog);
+    auto* replaceBox = new QCheckBox(QStringLiteral("replace a data version of the same name"), &dialog);
+    form->addRow(QStringLiteral("Server:"), serverEdit);
+    form->addRow(QStringLiteral("Data version:"), nameEdit);
+    form->addRow(QString(), replaceBox);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    server = serverEdit->text().trimmed().toStdString();
+    name = nameEdit->text().trimmed().toStdString();
+    replace = replaceBox->isChecked();
+    return true;
+}
+
+void TfrmMain::SaveToResultServerActionExecute(const std::string& server) {
+    if (!session_->IsLoaded()) {
+        GetPlatform().ShowWarning("Please open a csv file first!");
+        return;
+    }
+    std::string target = server.empty() ? (lastServer_.empty() ? std::string("postgresql://") : lastServer_) : server;
+    session_->SetServerDataVersion("", false);
+    std::string name = session_->ServerDataVersionName();
+    bool replace = false;
+    if (!AskServerExport(target, name, replace))
+        return;
+    lastServer_ = target;
+    session_->SetServerDataVersion(name, replace);
+    RunJob([&] { session_->SaveToResultServer(target, progress_); }, LargeTable());
 }
 
 void TfrmMain::StartMivoStudioActionExecute() {

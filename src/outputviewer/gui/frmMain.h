@@ -48,6 +48,11 @@ class TfrmMain : public QMainWindow {
     TViewerProgressWindow* Progress() const { return progress_; }
     QTableView* ValuesView() const { return grdValues_; }
 
+    /// Asks where and as what an export to a result server goes: the server's connection text, the
+    /// data version's name, whether a version of that name is replaced. False when cancelled.
+    using TServerExportChooser = std::function<bool(std::string& server, std::string& name, bool& replace)>;
+    /// Replaces the dialog of an export to a result server (tests, scripted runs).
+    void SetServerExportChooser(TServerExportChooser chooser) { serverChooser_ = std::move(chooser); }
     /// Replaces the file dialogs (tests, scripted runs).
     void SetOpenFileChooser(TOpenFileChooser chooser) { openChooser_ = std::move(chooser); }
     void SetSaveFileChooser(TViewerSession::TFileNameChooser chooser) { saveChooser_ = std::move(chooser); }
@@ -96,6 +101,8 @@ class TfrmMain : public QMainWindow {
     void ReportViewActionExecute();
     void StartMivoStudioActionExecute();
     void SaveToMivoStudioActionExecute();
+    void SaveToResultServerActionExecute(const std::string& server);
+    bool AskServerExport(std::string& server, std::string& name, bool& replace);
     void LoadLastImportedDbActionExecute();
     void AboutActionExecute();
     void SaveReportClick();
@@ -105,6 +112,8 @@ class TfrmMain : public QMainWindow {
     TViewerProgressWindow* progress_;
     TOpenFileChooser openChooser_;
     TViewerSession::TFileNameChooser saveChooser_;
+    TServerExportChooser serverChooser_;
+    std::string lastServer_;
     std::int64_t backgroundRows_ = 50000;
 
     QTabWidget* pages_ = nullptr;
@@ -119,6 +128,7 @@ class TfrmMain : public QMainWindow {
     QAction* actOpenOutputFile_ = nullptr;
     QAction* actStartMivoStudio_ = nullptr;
     QAction* actSaveToMivoStudio_ = nullptr;
+    QAction* actSaveToResultServer_ = nullptr;
     QAction* actHelp_ = nullptr;
     QAction* actExit_ = nullptr;
     QAction* actAbout_ = nullptr;

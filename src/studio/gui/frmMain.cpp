@@ -11,7 +11,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -127,6 +129,13 @@ TfrmMain::TfrmMain(std::unique_ptr<TAggregatorProxy> proxy, bool debug, QWidget*
     dataVersion_->setToolTip("double-click to open another database");
     dataVersion_->installEventFilter(this);
     bottom->addWidget(dataVersion_, 1);
+    // A result server holds several data versions; the one chosen here is read by every request.
+    cmbDataVersion_ = new QComboBox(central);
+    cmbDataVersion_->setObjectName("cmbDataVersion");
+    cmbDataVersion_->setToolTip("data version on the result server");
+    cmbDataVersion_->setVisible(false);
+    connect(cmbDataVersion_, &QComboBox::activated, this, [this] { DataVersionChange(); });
+    bottom->addWidget(cmbDataVersion_);
     nextButton_ = WizardButton("Next", central);
     connect(nextButton_, &QPushButton::clicked, nextAction_, &QAction::trigger);
     bottom->addWidget(nextButton_);
@@ -135,6 +144,11 @@ TfrmMain::TfrmMain(std::unique_ptr<TAggregatorProxy> proxy, bool debug, QWidget*
     other->setToolTip("open another database");
     connect(other, &QToolButton::clicked, this, &TfrmMain::ChooseDatabase);
     bottom->addWidget(other);
+    auto* server = new QToolButton(central);
+    server->setText("server...");
+    server->setToolTip("open a result database on a PostgreSQL server (postgresql://host/database)");
+    connect(server, &QToolButton::clicked, this, &TfrmMain::ChooseServer);
+    bottom->addWidget(server);
     layout->addLayout(bottom);
 
     // Debug parts: the SQL log and the data inspection grid.
@@ -335,7 +349,45 @@ void TfrmMain::Initialise() {
     TStrings info;
     Attempt([&] { proxy_->GetConnectionInfo(info); });
     dataVersion_->setText(QString::fromStdString(ValueOfName(info, "dataversion")));
+    FillDataVersions();
     UpdateActions();
+}
+
+void TfrmMain::FillDataVersions() {
+    cmbDataVersion_->clear();
+    std::vector<TDataVersionInfo> versions;
+    if (proxy_->DataModule().IsServer())
+        Attempt([&] { versions = proxy_->DataModule().GetDataVersions(); });
+    // The latest export first: it is what a connection without a chosen version reads.
+    cmbDataVersion_->addItem("latest export", QString());
+    for (auto it = versions.rbegin(); it != versions.rend(); ++it) {
+        cmbDataVersion_->addItem(QString::fromStdString(it->Name + "  (" + it->Version + ")"),
+                                 QString::fromStdString(it->Name));
+    }
+    const int current = cmbDataVersion_->findData(QString::fromStdString(proxy_->DataModule().DataVersion()));
+    cmbDataVersion_->setCurrentIndex(current < 0 ? 0 : current);
+    cmbDataVersion_->setVisible(!versions.empty());
+}
+
+void TfrmMain::DataVersionChange() {
+    const std::string chosen = cmbDataVersion_->currentData().toString().toStdString();
+    if (chosen == proxy_->DataModule().DataVersion())
+        return;
+    // Result sets belong to the version they were read from: another version is another proxy.
+    if (!OpenDatabase(proxy_->GetDatabaseName(), chosen))
+        FillDataVersions();
+}
+
+void TfrmMain::ChooseServer() {
+    const std::string current = proxy_->DataModule().IsServer() ? proxy_->GetDatabaseName() : std::string();
+    bool ok = false;
+    const QString text = QInputDialog::getText(
+        this, "open a result server",
+        "PostgreSQL connection (postgresql://host/database); the password comes from ~/.pgpass, PGPASSFILE "
+        "or a service file:",
+        QLineEdit::Normal, QString::fromStdString(current.empty() ? "postgresql://" : current), &ok);
+    if (ok && !text.trimmed().isEmpty())
+        OpenDatabase(text.trimmed().toStdString());
 }
 
 bool TfrmMain::Attempt(const std::function<void()>& step) {
@@ -522,12 +574,12 @@ void TfrmMain::ChooseDatabase() {
         OpenDatabase(file.toStdString());
 }
 
-bool TfrmMain::OpenDatabase(const std::string& path) {
+bool TfrmMain::OpenDatabase(const std::string& path, const std::string& dataVersion) {
     TfrmSplash::ShowSplash();
     GoToPage(pgArea);
     std::unique_ptr<TAggregatorProxy> previous = std::move(proxy_);
     try {
-        proxy_ = std::make_unique<TAggregatorProxy>(path);
+        proxy_ = std::make_unique<TAggregatorProxy>(path, dataVersion);
         ConfigureProxy();
         Initialise();
     } catch (const std::exception& e) {

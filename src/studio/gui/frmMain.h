@@ -46,8 +46,10 @@ class TfrmMain : public QMainWindow {
     void Next();
     /// Builds the chosen result set and shows it; errors are shown and the wizard stays usable.
     void ShowSelection();
-    /// Opens another result database; on failure the previous one is restored and the error shown.
-    bool OpenDatabase(const std::string& path);
+    /// Opens another result database (a file, or a result server's postgresql:// connection text with
+    /// the data version to read, "" = the latest); on failure the previous one is restored and the
+    /// error shown.
+    bool OpenDatabase(const std::string& path, const std::string& dataVersion = "");
     void UpdateActions();
 
     TAggregatorProxy& Proxy() { return *proxy_; }
@@ -71,6 +73,8 @@ class TfrmMain : public QMainWindow {
     QPlainTextEdit* SqlLog() const { return sqlLog_; }
     QTableWidget* DataGrid() const { return dataGrid_; }
     QLabel* DataVersionLabel() const { return dataVersion_; }
+    /// The data versions of a result server (hidden for a database file).
+    QComboBox* DataVersionCombo() const { return cmbDataVersion_; }
     QLabel* VersionLabel() const { return version_; }
 
     /// Selects an entry of a drop-down by its name (not its caption); false when absent.
@@ -104,6 +108,9 @@ class TfrmMain : public QMainWindow {
     void EnterPage(int page);
     void CloseViews();
     void ChooseDatabase();
+    void ChooseServer();
+    void FillDataVersions();
+    void DataVersionChange();
     void ShowDataGrid(TResultSet& set);
     static void FillCombo(QComboBox* combo, const TStrings& list, bool sorted);
     static bool SelectByName(QComboBox* combo, const TStrings& list, const std::string& name);
@@ -142,6 +149,7 @@ class TfrmMain : public QMainWindow {
     TShapeButton* nextButton_;
     TShapeButton* showButton_;
     QLabel* dataVersion_;
+    QComboBox* cmbDataVersion_;
     QWidget* debugPanel_;
     QPlainTextEdit* sqlLog_;
     QTableWidget* dataGrid_;
