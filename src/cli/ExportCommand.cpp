@@ -22,8 +22,9 @@ struct ExportOptions {
 void RunExport(const ExportOptions& options) {
     auto session = MakeViewerSession(options.Install, options.OutputFile, options.ResultDb);
     if (!session->ExportsToServer() && (!options.DataVersion.empty() || options.Replace))
-        throw EMivoError("--data-version and --replace name a data version on a result server "
-                         "(--result-db postgresql://...); a result database file holds one version only.");
+        throw EMivoError(
+            "--data-version and --replace name a data version on a result server "
+            "(--result-db postgresql://...); a result database file holds one version only.");
     if (!LoadForCommand(*session, options.OutputFile))
         return;
     session->SetServerDataVersion(options.DataVersion, options.Replace);

@@ -29,12 +29,14 @@ struct QueryOptions {
     bool List = false;
 };
 
-std::unique_ptr<studio::TAggregatorProxy> OpenProxy(const std::string& database, const std::string& dataVersion) {
+std::unique_ptr<studio::TAggregatorProxy> OpenProxy(const std::string& database,
+                                                    const std::string& dataVersion) {
     if (database.empty() && dataVersion.empty())
         return std::make_unique<studio::TAggregatorProxy>();
     const std::string name =
         database.empty() ? studio::GetSettings().Read(studio::TSettings::DatabaseName) : database;
-    return std::make_unique<studio::TAggregatorProxy>(name.empty() ? std::string("mivoball") : name, dataVersion);
+    return std::make_unique<studio::TAggregatorProxy>(name.empty() ? std::string("mivoball") : name,
+                                                      dataVersion);
 }
 
 void PrintDataVersions(studio::TAggregatorProxy& proxy) {

@@ -30,8 +30,9 @@ void RunCreate(const std::string& target) {
 
 void RunVersions(const std::string& server) {
     if (!PgConnection::IsConnectionText(server))
-        throw EMivoError("Data versions are kept on a result server (postgresql://host/database); a result "
-                         "database file holds one.");
+        throw EMivoError(
+            "Data versions are kept on a result server (postgresql://host/database); a result "
+            "database file holds one.");
     studio::TdmMivoSplitter dataModule(server);
     const auto versions = dataModule.GetDataVersions();
     if (versions.empty()) {
@@ -48,8 +49,9 @@ void RunVersions(const std::string& server) {
 }  // namespace mivo::cli
 
 MIVO_REGISTER_COMMAND(resultdb, [](CLI::App& app) {
-    auto* command = app.add_subcommand("resultdb", "Create a result database, or list the data versions of a "
-                                                   "result server");
+    auto* command = app.add_subcommand("resultdb",
+                                       "Create a result database, or list the data versions of a "
+                                       "result server");
     command->require_subcommand(1);
     auto target = std::make_shared<std::string>();
     auto* create = command->add_subcommand(
@@ -60,8 +62,9 @@ MIVO_REGISTER_COMMAND(resultdb, [](CLI::App& app) {
     create->add_option("target", *target, "file name or postgresql://...")->required();
     create->callback([target] { mivo::cli::RunCreate(*target); });
     auto server = std::make_shared<std::string>();
-    auto* versions = command->add_subcommand("versions", "List the data versions of a result server, oldest "
-                                                          "first: name, stamp, time of export, rows");
+    auto* versions = command->add_subcommand("versions",
+                                             "List the data versions of a result server, oldest "
+                                             "first: name, stamp, time of export, rows");
     versions->add_option("server", *server, "postgresql://host/database")->required();
     versions->callback([server] { mivo::cli::RunVersions(*server); });
 });

@@ -25,7 +25,8 @@ std::unique_ptr<TViewerSession> MakeViewerSession(const std::string& install, co
     UseInstallation(install, outputFile);
     TViewerPaths paths = ResolveViewerPaths(ProgramFolder());
     if (!resultDb.empty())
-        paths.MivoStudioDatabaseFileName = PgConnection::IsConnectionText(resultDb) ? resultDb : ExpandFileName(resultDb);
+        paths.MivoStudioDatabaseFileName =
+            PgConnection::IsConnectionText(resultDb) ? resultDb : ExpandFileName(resultDb);
     const auto& separators = GetLocaleSeparators();
     auto session = std::make_unique<TViewerSession>(paths, false, separators.List, separators.Decimal);
     session->SetAreaNameSource([paths] { return ReadAreaNamesFromMaps(paths); });

@@ -36,11 +36,10 @@ PgTestServer::PgTestServer() {
         runAs_ = ::getpwnam("postgres") ? "postgres" : "nobody";
         const passwd* user = ::getpwnam(runAs_.c_str());
         if (user && !dir_.empty()) {
-            std::filesystem::permissions(dir_, std::filesystem::perms::owner_all |
-                                                   std::filesystem::perms::group_read |
-                                                   std::filesystem::perms::group_exec |
-                                                   std::filesystem::perms::others_read |
-                                                   std::filesystem::perms::others_exec);
+            std::filesystem::permissions(
+                dir_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                          std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                          std::filesystem::perms::others_exec);
             if (::chown(dir_.c_str(), user->pw_uid, user->pw_gid) != 0)
                 runAs_.clear();
         }

@@ -63,8 +63,8 @@ std::string GeneratedOutput(unsigned seed, int rows) {
             } else if (StartsWithText(column, "STATUS_")) {
                 fields.push_back(std::to_string(pick(random) % 4));
             } else if (column == "Month" || column == "ChemicalClass" || column == "ChemicalUse" ||
-                       column == "ApplicationCrop" || column == "MivoCrop" || column == "MethodOfApplication" ||
-                       column == "Formulation") {
+                       column == "ApplicationCrop" || column == "MivoCrop" ||
+                       column == "MethodOfApplication" || column == "Formulation") {
                 fields.push_back("\"x\"");
             } else {
                 const int kind = pick(random) % 10;
@@ -155,9 +155,10 @@ TEST_F(ResultServerTest, TwoVersionsLiveSideBySideAndEachIsQueried) {
     EXPECT_EQ(info, (TStrings{"connection=" + Server, "dataversion=2010: p : 2010"}));
 
     // The same name again is refused unless replacing is asked for; replacing touches no other version.
-    EXPECT_THROW_MSG(Export(second, "2010"), EMivoError,
-                     "The result server holds a data version \"2010\" already; nothing was exported. Give the "
-                     "export another name, or replace that version.");
+    EXPECT_THROW_MSG(
+        Export(second, "2010"), EMivoError,
+        "The result server holds a data version \"2010\" already; nothing was exported. Give the "
+        "export another name, or replace that version.");
     EXPECT_EQ(TotalCount(*std::make_unique<studio::TAggregatorProxy>(Server, "2010"), "groundwater"),
               first.Counted("groundwater"));
     EXPECT_EQ(Export(second, "2010", true), 500);
@@ -167,11 +168,13 @@ TEST_F(ResultServerTest, TwoVersionsLiveSideBySideAndEachIsQueried) {
     PgConnection connection(Server);
     EXPECT_EQ(connection.QueryText("SELECT COUNT(*) FROM \"VALUES\""), "1000");
 
-    EXPECT_THROW_MSG(studio::TAggregatorProxy(Server, "2012"), EMivoError,
-                     "The result server " + Server + " holds no data version \"2012\"; it holds: \"2011\", \"2010\".");
-    EXPECT_THROW_MSG(studio::CreateServerResultDatabase(Server), EMivoError,
-                     "The result server \"" + Server +
-                         "\" holds a result database already (table SYS$CLIENTQUERIES); nothing was changed.");
+    EXPECT_THROW_MSG(
+        studio::TAggregatorProxy(Server, "2012"), EMivoError,
+        "The result server " + Server + " holds no data version \"2012\"; it holds: \"2011\", \"2010\".");
+    EXPECT_THROW_MSG(
+        studio::CreateServerResultDatabase(Server), EMivoError,
+        "The result server \"" + Server +
+            "\" holds a result database already (table SYS$CLIENTQUERIES); nothing was changed.");
 }
 
 /// Everything a view reads from a result set, with every digit: group, statistics, class counts.
@@ -220,8 +223,10 @@ TEST_F(ResultServerTest, SameNumbersAsTheSqliteResultDatabase) {
         }
     }
     // The map's grid: one class per cell with its coordinates.
-    studio::TResultSet& expectedMap = sqlite.GetMapResultSet("groundwater", "GridID=GridID\r\nX=X\r\nY=Y", "");
-    studio::TResultSet& actualMap = postgres.GetMapResultSet("groundwater", "GridID=GridID\r\nX=X\r\nY=Y", "");
+    studio::TResultSet& expectedMap =
+        sqlite.GetMapResultSet("groundwater", "GridID=GridID\r\nX=X\r\nY=Y", "");
+    studio::TResultSet& actualMap =
+        postgres.GetMapResultSet("groundwater", "GridID=GridID\r\nX=X\r\nY=Y", "");
     EXPECT_EQ(Contents(actualMap), Contents(expectedMap));
     TStrings expectedUnits;
     TStrings actualUnits;
@@ -238,8 +243,9 @@ class DroppingProgress : public IViewerProgress {
         if (dropped_ || !StartsWithText(info.SubText, "Inserting new values.. ("))
             return;
         PgConnection other(server_);
-        other.Query("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE query LIKE 'COPY%' AND pid <> "
-                    "pg_backend_pid()");
+        other.Query(
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE query LIKE 'COPY%' AND pid <> "
+            "pg_backend_pid()");
         dropped_ = true;
     }
     void Hide() override {}
@@ -284,9 +290,9 @@ TEST(ResultServerConnectionTextTest, PasswordsAreRefusedWhereverTheyAreWritten) 
         "The connection text of the result server holds a password. Passwords are not taken from connection "
         "texts, settings or command lines: put it in the PostgreSQL password file (~/.pgpass, or the file "
         "named by PGPASSFILE) or use a service file (PGSERVICEFILE).";
-    for (const std::string text : {"postgresql://ana:secret@db.example/results",
-                                   "postgresql://db.example/results?password=secret",
-                                   "host=db.example dbname=results password=secret"}) {
+    for (const std::string text :
+         {"postgresql://ana:secret@db.example/results", "postgresql://db.example/results?password=secret",
+          "host=db.example dbname=results password=secret"}) {
         SCOPED_TRACE(text);
         EXPECT_THROW_MSG(PgConnection::CheckConnectionText(text), EPostgresError, refused);
         // The programs take a server by its URI; the same check guards the key=value form.

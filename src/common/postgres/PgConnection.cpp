@@ -59,12 +59,14 @@ PgConnection::PgConnection(const std::string& connectionText) : connectionText_(
     CheckConnectionText(connectionText);
     conn_ = PQconnectdb(connectionText.c_str());
     if (conn_ == nullptr)
-        throw EPostgresError(Format("Cannot connect to the result server \"%s\": out of memory", {connectionText}));
+        throw EPostgresError(
+            Format("Cannot connect to the result server \"%s\": out of memory", {connectionText}));
     if (PQstatus(conn_) != CONNECTION_OK) {
         const std::string message = Message(PQerrorMessage(conn_));
         PQfinish(conn_);
         conn_ = nullptr;
-        throw EPostgresError(Format("Cannot connect to the result server \"%s\": %s", {connectionText, message}));
+        throw EPostgresError(
+            Format("Cannot connect to the result server \"%s\": %s", {connectionText, message}));
     }
     // Text values come back in UTF-8 whatever the server's encoding, and notices stay off the console.
     PQsetClientEncoding(conn_, "UTF8");
@@ -89,8 +91,8 @@ void PgConnection::CheckConnectionText(const std::string& connectionText) {
     if (options == nullptr) {
         const std::string message = Message(error);
         PQfreemem(error);
-        throw EPostgresError(Format("\"%s\" is not a connection text of a PostgreSQL server: %s",
-                                    {connectionText, message}));
+        throw EPostgresError(
+            Format("\"%s\" is not a connection text of a PostgreSQL server: %s", {connectionText, message}));
     }
     bool hasPassword = false;
     for (const PQconninfoOption* option = options; option->keyword != nullptr; ++option) {
@@ -127,7 +129,8 @@ void PgConnection::Fail(const std::string& what, PGresult* result) {
 
 PGresult* PgConnection::CheckResult(PGresult* result, int expectedStatus, std::string_view sql) {
     if (result == nullptr || PQresultStatus(result) != expectedStatus)
-        Fail(Format("Statement failed on the result server \"%s\"\r\nSQL: %s", {connectionText_, sql}), result);
+        Fail(Format("Statement failed on the result server \"%s\"\r\nSQL: %s", {connectionText_, sql}),
+             result);
     return result;
 }
 
@@ -157,7 +160,8 @@ PgResult PgConnection::Query(std::string_view sql, const std::vector<std::string
     return PgResult(CheckResult(result, PGRES_TUPLES_OK, sql));
 }
 
-std::optional<std::string> PgConnection::QueryText(std::string_view sql, const std::vector<std::string>& params) {
+std::optional<std::string> PgConnection::QueryText(std::string_view sql,
+                                                   const std::vector<std::string>& params) {
     PgResult result = Query(sql, params);
     if (result.Rows() == 0 || result.Columns() == 0 || result.IsNull(0, 0))
         return std::nullopt;

@@ -77,7 +77,8 @@ std::string SourceColumn(const TValuesTableDefinition& definition, const std::st
 TServerResultExporter::TServerResultExporter(SqliteDatabase& tmpDb, std::string connectionText)
     : tmpDb_(tmpDb), connectionText_(std::move(connectionText)) {}
 
-void TServerResultExporter::AddMissingColumns(PgConnection& connection, const std::vector<std::string>& columns) {
+void TServerResultExporter::AddMissingColumns(PgConnection& connection,
+                                              const std::vector<std::string>& columns) {
     PgResult present = connection.Query(
         "SELECT attname FROM pg_attribute WHERE attrelid = '\"VALUES\"'::regclass AND attnum > 0 AND NOT "
         "attisdropped");
@@ -94,8 +95,8 @@ void TServerResultExporter::AddMissingColumns(PgConnection& connection, const st
     }
 }
 
-std::int64_t TServerResultExporter::CopyRows(PgConnection& connection, const std::string& table, int sequenceNo,
-                                             TProgressUpdater& progress) {
+std::int64_t TServerResultExporter::CopyRows(PgConnection& connection, const std::string& table,
+                                             int sequenceNo, TProgressUpdater& progress) {
     const auto definition = TValuesTableDefinition::FromColumnNames(ColumnNames(tmpDb_, "Values"));
     const auto& columns = definition.Columns();
     std::string serverColumns = "data_version";
@@ -191,8 +192,8 @@ void TServerResultExporter::AddAreaNames(PgConnection& connection) {
     }
 }
 
-std::int64_t TServerResultExporter::Export(const std::string& name, const std::string& versionStamp, bool replace,
-                                           TProgressUpdater& progress) {
+std::int64_t TServerResultExporter::Export(const std::string& name, const std::string& versionStamp,
+                                           bool replace, TProgressUpdater& progress) {
     if (Trim(name).empty())
         throw EMivoError("A data version on the result server needs a name.");
     const auto columns = ColumnNames(tmpDb_, "Values");
@@ -201,31 +202,35 @@ std::int64_t TServerResultExporter::Export(const std::string& name, const std::s
     for (const auto& column : columns) {
         for (const char* added : kAddedColumns) {
             if (SameText(column, added))
-                throw EMivoError(Format("The output file has a column \"%s\", which the result server "
-                                        "keeps for itself.",
-                                        {column}));
+                throw EMivoError(
+                    Format("The output file has a column \"%s\", which the result server "
+                           "keeps for itself.",
+                           {column}));
         }
     }
 
     progress.SetSubText("Connecting to the result server..");
     PgConnection connection(connectionText_);
     if (!connection.QueryText("SELECT to_regclass('\"SYS$CLIENTQUERIES\"')::text").has_value())
-        throw EMivoError(Format("\"%s\" is not a MivoStudio database: it holds no stored queries (table "
-                                "SYS$CLIENTQUERIES). Create one with: mivo resultdb create",
-                                {connectionText_}));
+        throw EMivoError(
+            Format("\"%s\" is not a MivoStudio database: it holds no stored queries (table "
+                   "SYS$CLIENTQUERIES). Create one with: mivo resultdb create",
+                   {connectionText_}));
 
     // Everything below is one transaction: until the commit, readers see the versions as they were,
     // and a failure anywhere rolls every step back.
     PgTransaction transaction(connection);
     // One export at a time decides names and numbers; readers are not held up.
     connection.Execute("LOCK TABLE \"Sys$DataVersion\" IN EXCLUSIVE MODE");
-    const auto existing = connection.QueryText("SELECT sequenceno FROM \"Sys$DataVersion\" WHERE name = $1", {name});
+    const auto existing =
+        connection.QueryText("SELECT sequenceno FROM \"Sys$DataVersion\" WHERE name = $1", {name});
     if (existing && !replace)
-        throw EMivoError(Format("The result server holds a data version \"%s\" already; nothing was exported. "
-                                "Give the export another name, or replace that version.",
-                                {name}));
-    const int sequenceNo =
-        std::stoi(connection.QueryText("SELECT COALESCE(MAX(sequenceno), 0) + 1 FROM \"Sys$DataVersion\"").value());
+        throw EMivoError(
+            Format("The result server holds a data version \"%s\" already; nothing was exported. "
+                   "Give the export another name, or replace that version.",
+                   {name}));
+    const int sequenceNo = std::stoi(
+        connection.QueryText("SELECT COALESCE(MAX(sequenceno), 0) + 1 FROM \"Sys$DataVersion\"").value());
 
     progress.SetSubText("Inserting new values..");
     AddMissingColumns(connection, columns);

@@ -16,7 +16,7 @@ struct TViewerPaths {
     /// [Setup] MivoStudioDataFolder + MivoStudioDatabaseName, or that name alone when it is the
     /// connection text of a result server ("postgresql://host/db")
     std::string MivoStudioDatabaseFileName;
-    std::string TmpDbFileName;                 ///< data folder + "~tmp.sqlite"
+    std::string TmpDbFileName;  ///< data folder + "~tmp.sqlite"
 
     /// The lines the debug log shows at start-up ("MivoExeFolder: ..." and so on), without the
     /// current output file.

@@ -335,9 +335,10 @@ bool TViewerSession::ExportToServer(const std::string& server, TProgressUpdater&
         const std::string name = ServerDataVersionName();
         const std::int64_t rows = exporter.Export(name, VersionStamp(), replaceServerDataVersion_, progress);
         progress.Hide();
-        GetPlatform().ShowMessage(Format("Ready exporting to MivoStudio!\n\rServer: %s\n\rData version: \"%s\" "
-                                         "(%.0n rows)",
-                                         {server, name, static_cast<double>(rows)}));
+        GetPlatform().ShowMessage(
+            Format("Ready exporting to MivoStudio!\n\rServer: %s\n\rData version: \"%s\" "
+                   "(%.0n rows)",
+                   {server, name, static_cast<double>(rows)}));
         return true;
     } catch (const EMivoError& e) {
         progress.Hide();

@@ -130,9 +130,9 @@ void TfrmMain::CreateActions() {
     actStartMivoStudio_ = MakeAction(this, "actStartMivoStudio", "Start MivoStudio",
                                      "Start MivoStudio and export current data to MivoStudio database");
     actSaveToMivoStudio_ = MakeAction(this, "actSaveToMivoStudio", "Save to MivoStudio", "");
-    actSaveToResultServer_ =
-        MakeAction(this, "actSaveToResultServer", "Save to Result Server...",
-                   "Export current data as one named data version to a MivoStudio database on a PostgreSQL server");
+    actSaveToResultServer_ = MakeAction(
+        this, "actSaveToResultServer", "Save to Result Server...",
+        "Export current data as one named data version to a MivoStudio database on a PostgreSQL server");
     actHelp_ = MakeAction(this, "actHelp", "Help", "");
     actExit_ = MakeAction(this, "actExit", "Exit", "Exit MivoOutputViewer");
     actAbout_ = MakeAction(this, "actAbout", "About", "");
@@ -169,7 +169,8 @@ void TfrmMain::CreateActions() {
     connect(actOpenOutputFile_, &QAction::triggered, this, [this] { OpenOutputFileActionExecute(); });
     connect(actStartMivoStudio_, &QAction::triggered, this, [this] { StartMivoStudioActionExecute(); });
     connect(actSaveToMivoStudio_, &QAction::triggered, this, [this] { SaveToMivoStudioActionExecute(); });
-    connect(actSaveToResultServer_, &QAction::triggered, this, [this] { SaveToResultServerActionExecute(""); });
+    connect(actSaveToResultServer_, &QAction::triggered, this,
+            [this] { SaveToResultServerActionExecute(""); });
     connect(actHelp_, &QAction::triggered, this, [this] { pages_->setCurrentWidget(tabHelp_); });
     connect(actExit_, &QAction::triggered, this, &QWidget::close);
     connect(actAbout_, &QAction::triggered, this, [this] { AboutActionExecute(); });
@@ -841,8 +842,9 @@ bool TfrmMain::AskServerExport(std::string& server, std::string& name, bool& rep
     auto* form = new QFormLayout(&dialog);
     auto* serverEdit = new QLineEdit(QString::fromStdString(server), &dialog);
     serverEdit->setPlaceholderText(QStringLiteral("postgresql://host/database"));
-    serverEdit->setToolTip(QStringLiteral("The password comes from ~/.pgpass, PGPASSFILE or a service file, "
-                                          "never from this text."));
+    serverEdit->setToolTip(
+        QStringLiteral("The password comes from ~/.pgpass, PGPASSFILE or a service file, "
+                       "never from this text."));
     auto* nameEdit = new QLineEdit(QString::fromStdString(name), &dialog);
     auto* replaceBox = new QCheckBox(QStringLiteral("replace a data version of the same name"), &dialog);
     form->addRow(QStringLiteral("Server:"), serverEdit);
@@ -865,7 +867,8 @@ void TfrmMain::SaveToResultServerActionExecute(const std::string& server) {
         GetPlatform().ShowWarning("Please open a csv file first!");
         return;
     }
-    std::string target = server.empty() ? (lastServer_.empty() ? std::string("postgresql://") : lastServer_) : server;
+    std::string target =
+        server.empty() ? (lastServer_.empty() ? std::string("postgresql://") : lastServer_) : server;
     session_->SetServerDataVersion("", false);
     std::string name = session_->ServerDataVersionName();
     bool replace = false;

@@ -62,8 +62,7 @@ std::string InitialDataVersion() {
 
 }  // namespace
 
-TAggregatorProxy::TAggregatorProxy()
-    : TAggregatorProxy(InitialDatabaseName(), InitialDataVersion()) {}
+TAggregatorProxy::TAggregatorProxy() : TAggregatorProxy(InitialDatabaseName(), InitialDataVersion()) {}
 
 TAggregatorProxy::TAggregatorProxy(const std::string& databaseName, const std::string& dataVersion)
     : dataModule_(std::make_unique<TdmMivoSplitter>(databaseName, dataVersion)),

@@ -54,9 +54,10 @@ void TdmMivoSplitter::SelectDataVersion(const std::string& dataVersion) {
     if (server == nullptr) {
         if (dataVersion.empty())
             return;
-        throw EMivoError(Format("The result database %s holds one data version only; data versions are "
-                                "chosen on a result server.",
-                                {databasePath_}));
+        throw EMivoError(
+            Format("The result database %s holds one data version only; data versions are "
+                   "chosen on a result server.",
+                   {databasePath_}));
     }
     if (!dataVersion.empty()) {
         const auto versions = GetDataVersions();
@@ -66,8 +67,9 @@ void TdmMivoSplitter::SelectDataVersion(const std::string& dataVersion) {
             std::string names;
             for (const auto& info : versions)
                 names += (names.empty() ? "\"" : ", \"") + info.Name + "\"";
-            throw EMivoError(Format("The result server %s holds no data version \"%s\"; it holds: %s.",
-                                    {databasePath_, dataVersion, names.empty() ? std::string("none") : names}));
+            throw EMivoError(
+                Format("The result server %s holds no data version \"%s\"; it holds: %s.",
+                       {databasePath_, dataVersion, names.empty() ? std::string("none") : names}));
         }
     }
     server->SetDataVersion(dataVersion);

@@ -34,7 +34,8 @@ std::int64_t ParseInteger(const char* text) {
 
 class TPostgresDataSet : public TDataSet {
   public:
-    TPostgresDataSet(PgConnection& connection, std::string sql) : connection_(connection), sql_(std::move(sql)) {}
+    TPostgresDataSet(PgConnection& connection, std::string sql)
+        : connection_(connection), sql_(std::move(sql)) {}
 
     void Open() override { stream_.emplace(connection_, sql_); }
     bool Eof() const override { return !stream_ || stream_->Eof(); }
@@ -47,7 +48,9 @@ class TPostgresDataSet : public TDataSet {
     int FindField(std::string_view name) const override { return stream_ ? stream_->FindColumn(name) : -1; }
     bool IsNull(int index) const override { return Eof() || stream_->IsNull(index); }
     std::string AsString(int index) const override { return Eof() ? std::string() : stream_->Value(index); }
-    double AsFloat(int index) const override { return IsNull(index) ? 0.0 : ParseDouble(stream_->Value(index)); }
+    double AsFloat(int index) const override {
+        return IsNull(index) ? 0.0 : ParseDouble(stream_->Value(index));
+    }
     std::int64_t AsInteger(int index) const override {
         return IsNull(index) ? 0 : ParseInteger(stream_->Value(index));
     }

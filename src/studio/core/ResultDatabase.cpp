@@ -43,9 +43,10 @@ void CreateResultDatabase(const std::string& path, const std::vector<TAreaAttrib
 void CreateServerResultDatabase(const std::string& connectionText) {
     PgConnection connection(connectionText);
     if (connection.QueryText("SELECT to_regclass('\"SYS$CLIENTQUERIES\"')::text").has_value())
-        throw EMivoError(Format("The result server \"%s\" holds a result database already (table "
-                                "SYS$CLIENTQUERIES); nothing was changed.",
-                                {connectionText}));
+        throw EMivoError(
+            Format("The result server \"%s\" holds a result database already (table "
+                   "SYS$CLIENTQUERIES); nothing was changed.",
+                   {connectionText}));
     PgTransaction transaction(connection);
     connection.Execute(ServerResultDatabaseSql());
     transaction.Commit();
