@@ -285,6 +285,29 @@ TEST_F(ResultServerTest, ConnectionDroppedHalfWayLeavesEarlierVersionsIntact) {
     EXPECT_EQ(Export(second, "2011"), 3000);
 }
 
+TEST_F(ResultServerTest, ExplorerConnectsAgainAfterALostConnection) {
+    LoadedOutput output(dir, "output", GeneratedOutput(6, 100));
+    LoadedOutput later(dir, "later", GeneratedOutput(7, 150));
+    Export(output, "2010");
+    Export(later, "2011");
+    studio::TAggregatorProxy proxy(Server, "2010");
+    const auto expected = Contents(proxy.GetResultSet("groundwater", TStrings{"NUTS1=r"}, 240, TStrings{}));
+    PgConnection other(Server);
+    other.Query(
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = 'results' AND pid <> "
+        "pg_backend_pid()");
+    // The lost connection fails the next request as any failing query does; the one after reads the
+    // chosen version again.
+    try {
+        proxy.GetResultSet("groundwater", TStrings{"Year=y"}, 240, TStrings{});
+        ADD_FAILURE() << "a request on a terminated connection succeeded";
+    } catch (const studio::EDataConnector& e) {
+        EXPECT_TRUE(StartsWithText(e.what(), "error in query \"")) << e.what();
+    }
+    EXPECT_EQ(Contents(proxy.GetResultSet("groundwater", TStrings{"NUTS1=r2"}, 240, TStrings{})), expected);
+    EXPECT_EQ(proxy.DataModule().DataVersion(), "2010");
+}
+
 TEST(ResultServerConnectionTextTest, PasswordsAreRefusedWhereverTheyAreWritten) {
     const std::string refused =
         "The connection text of the result server holds a password. Passwords are not taken from connection "

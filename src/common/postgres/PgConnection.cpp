@@ -193,6 +193,22 @@ void PgConnection::EndCopy() {
         PQclear(result);
 }
 
+bool PgConnection::ReconnectIfLost() {
+    if (PQstatus(conn_) == CONNECTION_OK)
+        return false;
+    // A stream of the lost connection has nothing more to read.
+    if (activeStream_) {
+        activeStream_->streaming_ = false;
+        activeStream_ = nullptr;
+    }
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK)
+        throw EPostgresError(Format("Cannot connect to the result server \"%s\": %s",
+                                    {connectionText_, Message(PQerrorMessage(conn_))}));
+    PQsetClientEncoding(conn_, "UTF8");
+    return true;
+}
+
 int PgConnection::BackendPid() const {
     return PQbackendPID(conn_);
 }

@@ -85,6 +85,10 @@ class PgConnection {
 
     /// The server process serving this connection.
     int BackendPid() const;
+    /// After a lost connection (a restarted server, a dropped network): connects again and returns
+    /// true, so the caller can restore its session settings; false when the connection is sound.
+    /// Raises when the server cannot be reached.
+    bool ReconnectIfLost();
 
     /// "name" with inner double quotes doubled: an identifier exactly as written.
     static std::string QuoteIdentifier(std::string_view name);

@@ -84,6 +84,10 @@ void TPostgresConnector::SetDataVersion(const std::string& dataVersion) {
 }
 
 std::unique_ptr<TDataSet> TPostgresConnector::CreateDataSet(const std::string& sql) {
+    // A query after a lost connection (it failed and was reported) connects again, so an explorer
+    // outlives a restarted server or a dropped network without being reopened.
+    if (connection_->ReconnectIfLost())
+        SetDataVersion(dataVersion_);
     return std::make_unique<TPostgresDataSet>(*connection_, sql);
 }
 
