@@ -346,6 +346,45 @@ TEST(ViewerWindow, SaveToMivoStudioLeavesProcessesAloneAndWritesTheResultDatabas
     }
 }
 
+TEST(ViewerWindow, SaveToResultServerAsksWhereAndAsWhatAndShowsTheServersAnswer) {
+    ViewerWindowFixture f(SampleRows());
+    f.Action("actSaveToResultServer")->trigger();  // nothing loaded yet
+    EXPECT_EQ(f.Messages().back(), "Please open a csv file first!");
+
+    f.Action("actOpenLastOutput")->trigger();
+    std::vector<std::string> proposed;
+    const auto messagesBefore = f.Messages().size();
+    f.Window->SetServerExportChooser([&](std::string& server, std::string& name, bool& replace) {
+        proposed = {server, name, replace ? "replace" : "keep"};
+        return false;  // cancelled: nothing happens
+    });
+    f.Action("actSaveToResultServer")->trigger();
+    EXPECT_EQ(proposed, (std::vector<std::string>{"postgresql://", "p : c1", "keep"}));
+    EXPECT_EQ(f.Messages().size(), messagesBefore);
+
+    // What the server (here: the connection text) refuses is shown as an export error.
+    f.Window->SetServerExportChooser([&](std::string& server, std::string& name, bool& replace) {
+        server = "postgresql://ana:secret@db.example/results";
+        name = "2010";
+        replace = true;
+        return true;
+    });
+    f.Action("actSaveToResultServer")->trigger();
+    EXPECT_EQ(
+        f.Messages().back(),
+        "An error occurred while exporting to the MivoStudio db\r\nThe connection text of the result server "
+        "holds a password. Passwords are not taken from connection texts, settings or command lines: put "
+        "it in the PostgreSQL password file (~/.pgpass, or the file named by PGPASSFILE) or use a service "
+        "file (PGSERVICEFILE).");
+    // The next dialog proposes the server used last.
+    f.Window->SetServerExportChooser([&](std::string& server, std::string&, bool&) {
+        proposed = {server};
+        return false;
+    });
+    f.Action("actSaveToResultServer")->trigger();
+    EXPECT_EQ(proposed, std::vector<std::string>{"postgresql://ana:secret@db.example/results"});
+}
+
 TEST(ViewerWindow, StartMivoStudioAsksToExportThenStartsTheExplorer) {
     ViewerWindowFixture f(SampleRows());
     f.Action("actOpenLastOutput")->trigger();
