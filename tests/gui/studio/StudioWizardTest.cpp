@@ -508,6 +508,21 @@ TEST_F(StudioWizardTest, OpeningAnotherDatabaseRestoresThePreviousOneOnFailure) 
     EXPECT_EQ(GetSettings().Read(TSettings::DatabaseName), data_.DbPath());  // answered No
 }
 
+TEST_F(StudioWizardTest, AnUnreachableResultServerIsReportedAndTheFileStaysOpen) {
+    const std::string original = window_->Proxy().GetDatabaseName();
+    EXPECT_TRUE(window_->DataVersionCombo()->isHidden());  // a file holds one data version
+    mivo::test::TempDir nowhere;
+    const std::string server = "postgresql:///results?host=" + nowhere.Path().string() + "&port=5";
+    EXPECT_FALSE(window_->OpenDatabase(server, "2010"));
+    ASSERT_EQ(platform_->Messages().size(), 1u);
+    const std::string& text = platform_->Messages()[0].Text;
+    EXPECT_TRUE(StartsWithText(text, "Could not open database \"" + server +
+                                         "\": Cannot connect to the result server \"" + server + "\": "))
+        << text;
+    EXPECT_EQ(window_->Proxy().GetDatabaseName(), original);
+    EXPECT_TRUE(window_->DataVersionCombo()->isHidden());
+}
+
 TEST(StudioStartup, AFailingDatabaseEndsTheProgramWithAbort) {
     App();
     mivo::test::ScopedConsolePlatform platform;
