@@ -114,7 +114,7 @@ log "eight requests at once ..."
 eight() {  # eight DATABASE: eight requests started together, waited for together
   local pids=()
   for i in 1 2 3 4 5 6 7 8; do
-    "$MIVO" "${QUERY[@]}" --database "$1" >"$WORK/eight.$i.out" 2>&1 &
+    "$MIVO" "${QUERY[@]}" --database "$1" >"$WORK/eight.$i.out" 2>"$WORK/eight.$i.err" &
     pids+=($!)
   done
   for p in "${pids[@]}"; do wait "$p"; done
@@ -122,6 +122,9 @@ eight() {  # eight DATABASE: eight requests started together, waited for togethe
 seconds() { date +%s.%N; }
 T0=$(seconds); eight "$FILE"; T1=$(seconds)
 row "eight requests at once, SQLite file" "$(python3 -c "print(round($T1 - $T0, 2))") s wall for all eight"
+for i in 1 2 3 4 5 6 7 8; do
+  cmp -s "$WORK/eight.$i.out" "$WORK/query_sqlite.out" || row "  request $i of eight" "DIFFERS from the single request"
+done
 T0=$(seconds); eight "$SERVER"; T1=$(seconds)
 row "eight requests at once, PostgreSQL" "$(python3 -c "print(round($T1 - $T0, 2))") s wall for all eight"
 for i in 1 2 3 4 5 6 7 8; do

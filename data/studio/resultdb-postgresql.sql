@@ -57,6 +57,14 @@ CREATE TABLE area_attributes (
   name text NOT NULL,
   PRIMARY KEY (level_name, code)
 );
+-- The units of each area level (and of GridID) found in each data version, written by the export:
+-- listing a level's units reads these few rows, not every row of the version.
+CREATE TABLE area_units (
+  data_version integer NOT NULL,
+  level_name text NOT NULL,
+  code text NOT NULL
+);
+CREATE INDEX area_units_version ON area_units (data_version, level_name);
 CREATE TABLE indicators (
   ind_order integer NOT NULL,
   name text NOT NULL PRIMARY KEY,
@@ -209,6 +217,8 @@ CREATE TABLE "VALUES" (
 ) PARTITION BY LIST (data_version);
 
 -- The version a connection reads: the one named by the setting mivo.data_version, else the latest.
+-- Left parallel-unsafe on purpose: without parallel plans a mean sums its values in the order of the
+-- output file, as the SQLite file's queries do, so both give the same digits.
 CREATE FUNCTION mivo_current_version() RETURNS integer LANGUAGE sql STABLE AS $$
   SELECT CASE WHEN COALESCE(current_setting('mivo.data_version', true), '') = ''
               THEN (SELECT max(sequenceno) FROM "Sys$DataVersion")
@@ -225,7 +235,7 @@ INSERT INTO "SYS$CLIENTQUERIES" (identifier, paramcount, sql_text) VALUES
   ('GetDimensions', 0, 'SELECT dim_name, caption, is_area FROM dimensions ORDER BY dim_order'),
   ('GetDimensionLvls', 1, 'SELECT level_name, caption FROM dimension_levels WHERE lower(dim_name) = lower(''%s'') ORDER BY level_order'),
   ('IsDimensionArea', 1, 'SELECT COUNT(*) FROM dimension_levels l INNER JOIN dimensions d ON d.dim_name = l.dim_name WHERE d.is_area = 1 AND lower(l.level_name) = lower(''%s'')'),
-  ('GetDimLvlAttrib', 1, 'SELECT code, name FROM (SELECT code, name FROM area_attributes WHERE lower(level_name) = lower(''%0:s'') UNION SELECT DISTINCT CAST(v.%0:s AS text), CAST(v.%0:s AS text) FROM (SELECT * FROM "VALUES" WHERE data_version = (SELECT mivo_current_version())) v WHERE v.%0:s IS NOT NULL AND CAST(v.%0:s AS text) COLLATE mivo_nocase NOT IN (SELECT code FROM area_attributes WHERE lower(level_name) = lower(''%0:s''))) a ORDER BY name COLLATE "C", code COLLATE "C"'),
+  ('GetDimLvlAttrib', 1, 'SELECT code, name FROM (SELECT code, name FROM area_attributes WHERE lower(level_name) = lower(''%0:s'') UNION SELECT u.code, u.code FROM area_units u WHERE u.data_version = (SELECT mivo_current_version()) AND lower(u.level_name) = lower(''%0:s'') AND u.code COLLATE mivo_nocase NOT IN (SELECT code FROM area_attributes WHERE lower(level_name) = lower(''%0:s''))) a ORDER BY name COLLATE "C", code COLLATE "C"'),
   ('GetIndicators', 0, 'SELECT name, caption FROM indicators ORDER BY ind_order'),
   ('GetDistrib_Mean', 4, 'SELECT %0:s MAX(NULLIF(%1:s, -9999)) AS Ind_max, COUNT(NULLIF(%1:s, -9999)) AS Ind_count, AVG(NULLIF(%1:s, -9999)) AS Ind_mean FROM (SELECT * FROM "VALUES" WHERE data_version = (SELECT mivo_current_version())) v %2:s %3:s ORDER BY %0:s 1'),
   ('GetDistrib_Class', 2, 'SELECT NULLIF(%0:s, -9999) AS Ind_value FROM (SELECT * FROM "VALUES" WHERE data_version = (SELECT mivo_current_version())) v %1:s'),

@@ -228,11 +228,13 @@ TEST_F(ResultServerTest, SameNumbersAsTheSqliteResultDatabase) {
     studio::TResultSet& actualMap =
         postgres.GetMapResultSet("groundwater", "GridID=GridID\r\nX=X\r\nY=Y", "");
     EXPECT_EQ(Contents(actualMap), Contents(expectedMap));
-    TStrings expectedUnits;
-    TStrings actualUnits;
-    sqlite.GetLevelAttributes("NUTS1", expectedUnits);
-    postgres.GetLevelAttributes("NUTS1", actualUnits);
-    EXPECT_EQ(actualUnits, expectedUnits);
+    for (const auto& level : sqlite.AreaLevels()) {
+        TStrings expectedUnits;
+        TStrings actualUnits;
+        sqlite.GetLevelAttributes(level, expectedUnits);
+        postgres.GetLevelAttributes(level, actualUnits);
+        EXPECT_EQ(actualUnits, expectedUnits) << level;
+    }
 }
 
 /// Ends the exporter's server process after its first piece of rows, as a dropped network would.

@@ -192,6 +192,30 @@ void TServerResultExporter::AddAreaNames(PgConnection& connection) {
     }
 }
 
+// The units of every area level in the new version, found once here rather than by every explorer
+// that lists them; distinct as the level's column compares (without regard to letter case).
+void TServerResultExporter::RecordAreaUnits(PgConnection& connection, const std::string& table, int sequenceNo,
+                                            const std::vector<std::string>& columns) {
+    PgResult levels = connection.Query(
+        "SELECT l.level_name FROM dimension_levels l INNER JOIN dimensions d ON d.dim_name = l.dim_name WHERE "
+        "d.is_area = 1 ORDER BY l.level_order");
+    std::vector<std::pair<std::string, std::string>> units;  // level name, server column
+    for (int row = 0; row < levels.Rows(); ++row) {
+        const std::string level = levels.Text(row, 0);
+        const bool exported = std::any_of(columns.begin(), columns.end(),
+                                          [&](const std::string& column) { return SameText(column, level); });
+        if (exported)
+            units.emplace_back(level, ServerColumnName(level));
+    }
+    units.emplace_back("GridID", "gridid");
+    const std::string version = std::to_string(sequenceNo);
+    for (const auto& [level, column] : units) {
+        connection.Execute("INSERT INTO area_units (data_version, level_name, code) SELECT DISTINCT " + version +
+                           ", " + PgConnection::QuoteLiteral(level) + ", CAST(" + column + " AS text) FROM " +
+                           PgConnection::QuoteIdentifier(table) + " WHERE " + column + " IS NOT NULL");
+    }
+}
+
 std::int64_t TServerResultExporter::Export(const std::string& name, const std::string& versionStamp,
                                            bool replace, TProgressUpdater& progress) {
     if (Trim(name).empty())
@@ -245,8 +269,10 @@ std::int64_t TServerResultExporter::Export(const std::string& name, const std::s
     connection.Execute("ALTER TABLE " + PgConnection::QuoteIdentifier(table) + " ADD CONSTRAINT " +
                        PgConnection::QuoteIdentifier(table + "_version") +
                        " CHECK (data_version = " + std::to_string(sequenceNo) + ")");
+    RecordAreaUnits(connection, table, sequenceNo, columns);
     if (existing) {
         connection.Execute("DROP TABLE IF EXISTS " + PgConnection::QuoteIdentifier("VALUES_" + *existing));
+        connection.Query("DELETE FROM area_units WHERE data_version = $1", {*existing});
         connection.Query("DELETE FROM \"Sys$DataVersion\" WHERE sequenceno = $1", {*existing});
     }
     connection.Execute("ALTER TABLE \"VALUES\" ATTACH PARTITION " + PgConnection::QuoteIdentifier(table) +

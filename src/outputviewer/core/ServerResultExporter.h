@@ -37,6 +37,8 @@ class TServerResultExporter {
                           TProgressUpdater& progress);
     void AddMissingColumns(PgConnection& connection, const std::vector<std::string>& columns);
     void AddAreaNames(PgConnection& connection);
+    void RecordAreaUnits(PgConnection& connection, const std::string& table, int sequenceNo,
+                         const std::vector<std::string>& columns);
 
     SqliteDatabase& tmpDb_;
     std::string connectionText_;
