@@ -194,10 +194,11 @@ void TServerResultExporter::AddAreaNames(PgConnection& connection) {
 
 // The units of every area level in the new version, found once here rather than by every explorer
 // that lists them; distinct as the level's column compares (without regard to letter case).
-void TServerResultExporter::RecordAreaUnits(PgConnection& connection, const std::string& table, int sequenceNo,
-                                            const std::vector<std::string>& columns) {
+void TServerResultExporter::RecordAreaUnits(PgConnection& connection, const std::string& table,
+                                            int sequenceNo, const std::vector<std::string>& columns) {
     PgResult levels = connection.Query(
-        "SELECT l.level_name FROM dimension_levels l INNER JOIN dimensions d ON d.dim_name = l.dim_name WHERE "
+        "SELECT l.level_name FROM dimension_levels l INNER JOIN dimensions d ON d.dim_name = l.dim_name "
+        "WHERE "
         "d.is_area = 1 ORDER BY l.level_order");
     std::vector<std::pair<std::string, std::string>> units;  // level name, server column
     for (int row = 0; row < levels.Rows(); ++row) {
@@ -210,9 +211,10 @@ void TServerResultExporter::RecordAreaUnits(PgConnection& connection, const std:
     units.emplace_back("GridID", "gridid");
     const std::string version = std::to_string(sequenceNo);
     for (const auto& [level, column] : units) {
-        connection.Execute("INSERT INTO area_units (data_version, level_name, code) SELECT DISTINCT " + version +
-                           ", " + PgConnection::QuoteLiteral(level) + ", CAST(" + column + " AS text) FROM " +
-                           PgConnection::QuoteIdentifier(table) + " WHERE " + column + " IS NOT NULL");
+        connection.Execute("INSERT INTO area_units (data_version, level_name, code) SELECT DISTINCT " +
+                           version + ", " + PgConnection::QuoteLiteral(level) + ", CAST(" + column +
+                           " AS text) FROM " + PgConnection::QuoteIdentifier(table) + " WHERE " + column +
+                           " IS NOT NULL");
     }
 }
 
@@ -260,15 +262,15 @@ std::int64_t TServerResultExporter::Export(const std::string& name, const std::s
     AddMissingColumns(connection, columns);
     const std::string table = "VALUES_" + std::to_string(sequenceNo);
     connection.Execute("DROP TABLE IF EXISTS " + PgConnection::QuoteIdentifier(table));
+    // The check lets the server attach the table without reading it again; made on the empty table,
+    // it costs nothing but a comparison per row copied.
     connection.Execute("CREATE TABLE " + PgConnection::QuoteIdentifier(table) +
-                       " (LIKE \"VALUES\" INCLUDING DEFAULTS)");
+                       " (LIKE \"VALUES\" INCLUDING DEFAULTS, CONSTRAINT " +
+                       PgConnection::QuoteIdentifier(table + "_version") +
+                       " CHECK (data_version = " + std::to_string(sequenceNo) + "))");
     const std::int64_t rows = CopyRows(connection, table, sequenceNo, progress);
 
     progress.SetSubText("Replacing the data version..");
-    // The check lets the server attach the table without reading it again.
-    connection.Execute("ALTER TABLE " + PgConnection::QuoteIdentifier(table) + " ADD CONSTRAINT " +
-                       PgConnection::QuoteIdentifier(table + "_version") +
-                       " CHECK (data_version = " + std::to_string(sequenceNo) + ")");
     RecordAreaUnits(connection, table, sequenceNo, columns);
     if (existing) {
         connection.Execute("DROP TABLE IF EXISTS " + PgConnection::QuoteIdentifier("VALUES_" + *existing));

@@ -80,6 +80,10 @@ void TPostgresConnector::Connect(const std::string& connectionText) {
 void TPostgresConnector::SetDataVersion(const std::string& dataVersion) {
     // A session setting, read by every stored query through mivo_current_version().
     connection_->Query("SELECT set_config('mivo.data_version', $1, false)", {dataVersion});
+    // A scan of a large table may otherwise start where another request's scan is, and a mean
+    // would then sum the same values in another order: its last digit could change from one
+    // request to the next. From the first row, the values come in the output file's order.
+    connection_->Execute("SET synchronize_seqscans = off");
     dataVersion_ = dataVersion;
 }
 
