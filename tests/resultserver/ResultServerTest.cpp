@@ -2,11 +2,9 @@
 // the same numbers for the same output, and failed exports that leave the server as it was.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <random>
-#include <thread>
 
 #include "PgTestServer.h"
 #include "common/Format.h"
