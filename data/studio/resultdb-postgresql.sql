@@ -65,6 +65,14 @@ CREATE TABLE area_units (
   code text NOT NULL
 );
 CREATE INDEX area_units_version ON area_units (data_version, level_name);
+-- The columns of each data version's output file (in lower case): the explorer offers as indicators
+-- only those of the version it reads (a comparison's export has change columns in place of the
+-- model's own).
+CREATE TABLE version_columns (
+  data_version integer NOT NULL,
+  column_name text NOT NULL,
+  PRIMARY KEY (data_version, column_name)
+);
 CREATE TABLE indicators (
   ind_order integer NOT NULL,
   name text NOT NULL PRIMARY KEY,
@@ -226,7 +234,9 @@ CREATE FUNCTION mivo_current_version() RETURNS integer LANGUAGE sql STABLE AS $$
                     WHERE name = current_setting('mivo.data_version', true)) END
 $$;
 
--- Stored queries. Each reads the rows of the connection's data version only. GetDistrib_Mean orders
+-- Stored queries. Each reads the rows of the connection's data version only; GetIndicators offers
+-- the indicators that the version has as columns, and GetDistrib_Mean gives Ind_min for the classes
+-- of a change, which reach below 0. GetDistrib_Mean orders
 -- its groups by the group columns ("ORDER BY NUTS1, 1" after a select prefix "NUTS1,"), as the
 -- SQLite file's grouping returns them. GetDistrib_ClassAll
 -- (select prefix, indicator, WHERE clause) returns the group columns before each value, so the
@@ -236,8 +246,8 @@ INSERT INTO "SYS$CLIENTQUERIES" (identifier, paramcount, sql_text) VALUES
   ('GetDimensionLvls', 1, 'SELECT level_name, caption FROM dimension_levels WHERE lower(dim_name) = lower(''%s'') ORDER BY level_order'),
   ('IsDimensionArea', 1, 'SELECT COUNT(*) FROM dimension_levels l INNER JOIN dimensions d ON d.dim_name = l.dim_name WHERE d.is_area = 1 AND lower(l.level_name) = lower(''%s'')'),
   ('GetDimLvlAttrib', 1, 'SELECT code, name FROM (SELECT code, name FROM area_attributes WHERE lower(level_name) = lower(''%0:s'') UNION SELECT u.code, u.code FROM area_units u WHERE u.data_version = (SELECT mivo_current_version()) AND lower(u.level_name) = lower(''%0:s'') AND u.code COLLATE mivo_nocase NOT IN (SELECT code FROM area_attributes WHERE lower(level_name) = lower(''%0:s''))) a ORDER BY name COLLATE "C", code COLLATE "C"'),
-  ('GetIndicators', 0, 'SELECT name, caption FROM indicators ORDER BY ind_order'),
-  ('GetDistrib_Mean', 4, 'SELECT %0:s MAX(NULLIF(%1:s, -9999)) AS Ind_max, COUNT(NULLIF(%1:s, -9999)) AS Ind_count, AVG(NULLIF(%1:s, -9999)) AS Ind_mean FROM (SELECT * FROM "VALUES" WHERE data_version = (SELECT mivo_current_version())) v %2:s %3:s ORDER BY %0:s 1'),
+  ('GetIndicators', 0, 'SELECT name, caption FROM indicators WHERE lower(name) IN (SELECT column_name FROM version_columns WHERE data_version = (SELECT mivo_current_version())) ORDER BY ind_order'),
+  ('GetDistrib_Mean', 4, 'SELECT %0:s MAX(NULLIF(%1:s, -9999)) AS Ind_max, MIN(NULLIF(%1:s, -9999)) AS Ind_min, COUNT(NULLIF(%1:s, -9999)) AS Ind_count, AVG(NULLIF(%1:s, -9999)) AS Ind_mean FROM (SELECT * FROM "VALUES" WHERE data_version = (SELECT mivo_current_version())) v %2:s %3:s ORDER BY %0:s 1'),
   ('GetDistrib_Class', 2, 'SELECT NULLIF(%0:s, -9999) AS Ind_value FROM (SELECT * FROM "VALUES" WHERE data_version = (SELECT mivo_current_version())) v %1:s'),
   ('GetDistrib_ClassAll', 3, 'SELECT %0:s NULLIF(%1:s, -9999) AS Ind_value FROM (SELECT * FROM "VALUES" WHERE data_version = (SELECT mivo_current_version())) v %2:s'),
   ('GetDataVersion', 0, 'SELECT COALESCE((SELECT replace(name || '': '' || version, ''%%'', ''%%%%'') FROM "Sys$DataVersion" WHERE sequenceno = mivo_current_version()), ''no output exported yet'')'),

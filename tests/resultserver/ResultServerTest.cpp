@@ -30,14 +30,18 @@ using studio::TStrings;
 /// An output file of `rows` rows drawn from a fixed seed: two countries, five regions, two years,
 /// numeric grid cells and coded ones, values with all their digits, missing values (-9999 and
 /// empty), and one compound spelled in two letter cases.
-std::string GeneratedOutput(unsigned seed, int rows) {
+std::string GeneratedOutput(unsigned seed, int rows, bool withChanges = false) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> pick(0, 1 << 20);
     std::lognormal_distribution<double> value(0.0, 2.0);
     const char* const regions[] = {"XA1", "XA2", "XA3", "XB1", "XB2"};
     const char* const compounds[] = {"Alpha", "Beta", "Gamma", "alpha"};
-    const auto header = SplitString(test::OutputHeader(','), ',');
-    std::string text = test::OutputHeader(',') + "\r\n";
+    // A comparison's export adds the change of an indicator, which goes either way.
+    const std::string headerLine =
+        test::OutputHeader(',') + (withChanges ? ",change_groundwater,reduction_pct_groundwater" : "");
+    const auto header = SplitString(headerLine, ',');
+    std::uniform_real_distribution<double> change(-5.0, 3.0);
+    std::string text = headerLine + "\r\n";
     for (int r = 0; r < rows; ++r) {
         const int cell = pick(random) % 60;
         const std::string region = regions[cell % 5];
@@ -58,6 +62,8 @@ std::string GeneratedOutput(unsigned seed, int rows) {
                 fields.push_back(std::string("\"") + compounds[pick(random) % 4] + "\"");
             } else if (column == "FloweringWeedsInCrop") {
                 fields.push_back(pick(random) % 2 ? "True" : "False");
+            } else if (StartsWithText(column, "change_") || StartsWithText(column, "reduction_pct_")) {
+                fields.push_back(Format("%.17g", {change(random)}));
             } else if (StartsWithText(column, "STATUS_")) {
                 fields.push_back(std::to_string(pick(random) % 4));
             } else if (column == "Month" || column == "ChemicalClass" || column == "ChemicalUse" ||
@@ -142,12 +148,20 @@ TEST_F(ResultServerTest, TwoVersionsLiveSideBySideAndEachIsQueried) {
     EXPECT_EQ(Export(second, "2011"), 500);
     EXPECT_EQ(VersionNames(), (std::vector<std::string>{"2010", "2011"}));
 
+    LoadedOutput comparison(dir, "comparison", GeneratedOutput(8, 50, true));
+    Export(comparison, "change");
     studio::TAggregatorProxy of2010(Server, "2010");
     studio::TAggregatorProxy of2011(Server, "2011");
+    studio::TAggregatorProxy ofChange(Server, "change");
+    TStrings indicators;
+    of2010.GetIndicators(indicators);
+    EXPECT_EQ(indicators.size(), 29u);  // a comparison's change columns belong to its version only
+    ofChange.GetIndicators(indicators);
+    EXPECT_EQ(indicators.size(), 31u);
     studio::TAggregatorProxy latest(Server);
     EXPECT_EQ(TotalCount(of2010, "groundwater"), first.Counted("groundwater"));
     EXPECT_EQ(TotalCount(of2011, "groundwater"), second.Counted("groundwater"));
-    EXPECT_EQ(TotalCount(latest, "groundwater"), second.Counted("groundwater"));
+    EXPECT_EQ(TotalCount(latest, "groundwater"), comparison.Counted("groundwater"));
     TStrings info;
     of2010.GetConnectionInfo(info);
     EXPECT_EQ(info, (TStrings{"connection=" + Server, "dataversion=2010: p : 2010"}));
@@ -160,15 +174,15 @@ TEST_F(ResultServerTest, TwoVersionsLiveSideBySideAndEachIsQueried) {
     EXPECT_EQ(TotalCount(*std::make_unique<studio::TAggregatorProxy>(Server, "2010"), "groundwater"),
               first.Counted("groundwater"));
     EXPECT_EQ(Export(second, "2010", true), 500);
-    EXPECT_EQ(VersionNames(), (std::vector<std::string>{"2011", "2010"}));
+    EXPECT_EQ(VersionNames(), (std::vector<std::string>{"2011", "change", "2010"}));
     studio::TAggregatorProxy replaced(Server, "2010");
     EXPECT_EQ(TotalCount(replaced, "groundwater"), second.Counted("groundwater"));
     PgConnection connection(Server);
-    EXPECT_EQ(connection.QueryText("SELECT COUNT(*) FROM \"VALUES\""), "1000");
+    EXPECT_EQ(connection.QueryText("SELECT COUNT(*) FROM \"VALUES\""), "1050");
 
-    EXPECT_THROW_MSG(
-        studio::TAggregatorProxy(Server, "2012"), EMivoError,
-        "The result server " + Server + " holds no data version \"2012\"; it holds: \"2011\", \"2010\".");
+    EXPECT_THROW_MSG(studio::TAggregatorProxy(Server, "2012"), EMivoError,
+                     "The result server " + Server +
+                         " holds no data version \"2012\"; it holds: \"2011\", \"change\", \"2010\".");
     EXPECT_THROW_MSG(
         studio::CreateServerResultDatabase(Server), EMivoError,
         "The result server \"" + Server +
@@ -192,7 +206,7 @@ std::vector<std::string> Contents(studio::TResultSet& set) {
 }
 
 TEST_F(ResultServerTest, SameNumbersAsTheSqliteResultDatabase) {
-    LoadedOutput output(dir, "output", GeneratedOutput(3, 4000));
+    LoadedOutput output(dir, "output", GeneratedOutput(3, 4000, true));
     Export(output, "v");
     const std::string file = dir.File("results.sqlite");
     studio::CreateResultDatabase(file);
@@ -207,7 +221,15 @@ TEST_F(ResultServerTest, SameNumbersAsTheSqliteResultDatabase) {
     std::vector<TStrings> breakDowns = {{}, {"Year=year", "Compound=compound"}};
     for (const auto& level : sqlite.AreaLevels())
         breakDowns.push_back({level + "=" + level});
-    for (const std::string indicator : {"groundwater", "bees_acute_hazard", "fish_chronic_flowing"}) {
+    TStrings expectedIndicators;
+    TStrings actualIndicators;
+    sqlite.GetIndicators(expectedIndicators);
+    postgres.GetIndicators(actualIndicators);
+    EXPECT_EQ(actualIndicators, expectedIndicators);
+    EXPECT_EQ(studio::ValueOfName(actualIndicators, "change_groundwater"),
+              "Change of Groundwater: leaching to groundwater");
+    for (const std::string indicator :
+         {"groundwater", "bees_acute_hazard", "fish_chronic_flowing", "change_groundwater"}) {
         for (const auto& groupBy : breakDowns) {
             for (const TStrings& filter : {TStrings{}, TStrings{"NUTS0=xb"}}) {
                 SCOPED_TRACE(indicator + " by " + LinesText(groupBy) + " where " + LinesText(filter));

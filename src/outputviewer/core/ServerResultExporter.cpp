@@ -4,6 +4,7 @@
 #include <charconv>
 #include <set>
 
+#include "common/ComparisonColumn.h"
 #include "common/Format.h"
 #include "common/TextUtils.h"
 #include "common/postgres/PgConnection.h"
@@ -192,6 +193,35 @@ void TServerResultExporter::AddAreaNames(PgConnection& connection) {
     }
 }
 
+// The version's columns, by which the explorer offers its indicators; the change columns of a
+// comparison become indicators captioned after the indicator they are about ("Change of ..."), as
+// in the result database file. Indicators stay registered for other versions that have them.
+void TServerResultExporter::RecordColumns(PgConnection& connection, int sequenceNo,
+                                          const std::vector<std::string>& columns) {
+    const std::string version = std::to_string(sequenceNo);
+    for (const auto& column : columns) {
+        connection.Query(
+            "INSERT INTO version_columns (data_version, column_name) VALUES ($1, $2) ON CONFLICT "
+            "DO NOTHING",
+            {version, LowerCase(column)});
+        const auto parsed = ParseComparisonColumn(column);
+        if (!parsed ||
+            (parsed->Part != TComparisonPart::Change && parsed->Part != TComparisonPart::ReductionPct))
+            continue;
+        if (connection.QueryText("SELECT name FROM indicators WHERE lower(name) = lower($1)", {column}))
+            continue;
+        const std::string caption =
+            connection
+                .QueryText("SELECT caption FROM indicators WHERE lower(name) = lower($1)",
+                           {parsed->Indicator})
+                .value_or(parsed->Indicator);
+        connection.Query(
+            "INSERT INTO indicators (ind_order, name, caption) SELECT COALESCE(MAX(ind_order), 0) + 1, "
+            "$1, $2 FROM indicators",
+            {column, ComparisonCaption(parsed->Part, caption)});
+    }
+}
+
 // The units of every area level in the new version, found once here rather than by every explorer
 // that lists them; distinct as the level's column compares (without regard to letter case).
 void TServerResultExporter::RecordAreaUnits(PgConnection& connection, const std::string& table,
@@ -271,10 +301,12 @@ std::int64_t TServerResultExporter::Export(const std::string& name, const std::s
     const std::int64_t rows = CopyRows(connection, table, sequenceNo, progress);
 
     progress.SetSubText("Replacing the data version..");
+    RecordColumns(connection, sequenceNo, columns);
     RecordAreaUnits(connection, table, sequenceNo, columns);
     if (existing) {
         connection.Execute("DROP TABLE IF EXISTS " + PgConnection::QuoteIdentifier("VALUES_" + *existing));
         connection.Query("DELETE FROM area_units WHERE data_version = $1", {*existing});
+        connection.Query("DELETE FROM version_columns WHERE data_version = $1", {*existing});
         connection.Query("DELETE FROM \"Sys$DataVersion\" WHERE sequenceno = $1", {*existing});
     }
     connection.Execute("ALTER TABLE \"VALUES\" ATTACH PARTITION " + PgConnection::QuoteIdentifier(table) +

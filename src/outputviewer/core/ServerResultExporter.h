@@ -37,6 +37,7 @@ class TServerResultExporter {
                           TProgressUpdater& progress);
     void AddMissingColumns(PgConnection& connection, const std::vector<std::string>& columns);
     void AddAreaNames(PgConnection& connection);
+    void RecordColumns(PgConnection& connection, int sequenceNo, const std::vector<std::string>& columns);
     void RecordAreaUnits(PgConnection& connection, const std::string& table, int sequenceNo,
                          const std::vector<std::string>& columns);
 
