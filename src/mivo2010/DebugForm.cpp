@@ -71,10 +71,31 @@ void TDebugForm::OnInterfaceThread(F&& f) {
 
 void TDebugForm::AddLine(const std::string& line) {
     std::lock_guard<std::mutex> lock(pendingMutex_);
+    NextPendingSlot().assign(line);
+    PendingLineAdded();
+}
+
+void TDebugForm::TakeLine(std::string& line) {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    NextPendingSlot().swap(line);
+    PendingLineAdded();
+}
+
+std::string& TDebugForm::NextPendingSlot() {
     // Kept as they come; the conversion for the memo is left to the lines that are shown.
-    pendingLines_.push_back(line);
-    if (pendingLines_.size() > static_cast<size_t>(kMaxLines))
-        pendingLines_.pop_front();
+    const size_t capacity = static_cast<size_t>(kMaxLines);
+    if (pendingLines_.size() < capacity && pendingCount_ == pendingLines_.size()) {
+        ++pendingCount_;
+        return pendingLines_.emplace_back();
+    }
+    if (pendingCount_ < capacity)
+        return pendingLines_[(pendingFirst_ + pendingCount_++) % pendingLines_.size()];
+    std::string& oldest = pendingLines_[pendingFirst_];  // the oldest line makes room
+    pendingFirst_ = (pendingFirst_ + 1) % capacity;
+    return oldest;
+}
+
+void TDebugForm::PendingLineAdded() {
     if (appendQueued_ || !visible_)
         return;
     appendQueued_ = true;
@@ -84,25 +105,26 @@ void TDebugForm::AddLine(const std::string& line) {
 }
 
 void TDebugForm::AppendPendingLines() {
-    std::deque<std::string> lines;
+    QStringList texts;
     {
         std::lock_guard<std::mutex> lock(pendingMutex_);
-        lines.swap(pendingLines_);
+        texts.reserve(static_cast<qsizetype>(pendingCount_));
+        for (size_t i = 0; i < pendingCount_; ++i)
+            texts << QString::fromStdString(pendingLines_[(pendingFirst_ + i) % pendingLines_.size()]);
+        pendingFirst_ = 0;
+        pendingCount_ = 0;
         appendQueued_ = false;
     }
-    if (lines.empty())
+    if (texts.isEmpty())
         return;
-    QStringList texts;
-    texts.reserve(static_cast<qsizetype>(lines.size()));
-    for (const std::string& line : lines)
-        texts << QString::fromStdString(line);
     memo_->appendPlainText(texts.join('\n'));
 }
 
 void TDebugForm::ClearLines() {
     {
         std::lock_guard<std::mutex> lock(pendingMutex_);
-        pendingLines_.clear();
+        pendingFirst_ = 0;
+        pendingCount_ = 0;
     }
     OnInterfaceThread([this] { memo_->clear(); });
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <atomic>
-#include <deque>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <QStringList>
 #include <QWidget>
@@ -24,6 +24,7 @@ class TDebugForm : public QWidget, public IDebugWindow {
     ~TDebugForm() override;
 
     void AddLine(const std::string& line) override;
+    void TakeLine(std::string& line) override;
     void ClearLines() override;
     void ShowWindow() override;
     void ControlsChanged(const TDebugControls& controls) override;
@@ -44,6 +45,10 @@ class TDebugForm : public QWidget, public IDebugWindow {
     void OnInterfaceThread(F&& f);
     /// Appends the lines noted since the last time in one go.
     void AppendPendingLines();
+    /// The slot for the next line; when all are taken, the oldest line's.
+    std::string& NextPendingSlot();
+    /// After NextPendingSlot: wakes the memo when the window shows.
+    void PendingLineAdded();
 
     TDebugManager& manager_;
     QPlainTextEdit* memo_;
@@ -52,8 +57,12 @@ class TDebugForm : public QWidget, public IDebugWindow {
     QPushButton* close_;
     // Lines come from the calculator's threads at thousands a second; they are noted here and
     // appended to the memo in batches, at most ten times a second.
+    // A ring of the newest lines: a slot keeps its storage when the next line replaces it, so a
+    // run tracing millions of lines allocates nothing per line once the ring is full.
     std::mutex pendingMutex_;
-    std::deque<std::string> pendingLines_;
+    std::vector<std::string> pendingLines_;
+    size_t pendingFirst_ = 0;  // slot of the oldest pending line
+    size_t pendingCount_ = 0;
     bool appendQueued_ = false;
     std::atomic<bool> visible_{false};  // a hidden window keeps the newest lines aside
 };

@@ -99,7 +99,8 @@ struct TCaseCalculator::Batch {
     void Clear() {
         events.clear();
         jobs.clear();
-        results.clear();
+        // The results stay: the threads compute the next batch into them, so their rows and traces
+        // are freed and grown there, not on the thread that writes the files.
         applications.clear();
         computed = 0;
     }
@@ -752,8 +753,7 @@ void TCaseCalculator::PlayBatch(Batch& batch, bool serial) {
         }
         if (serial)
             pool_->MainWorker().Compute(job, result, false);
-        for (const TTraceLine& line : result.Traces)
-            GetDebugManager().Log(line.Message, line.Group);
+        GetDebugManager().Log(result.Traces);
         ++counters_.Combinations;
         if (!result.PrepareError.empty()) {
             // The pair cannot be computed at all: the user is told and the run goes on.
@@ -776,7 +776,9 @@ void TCaseCalculator::PlayBatch(Batch& batch, bool serial) {
                 sep + "Month : " + std::to_string(app.GetMonthNr()) + sep +
                 "Compound : " + NameOf(job.Application->Compound) + sep +
                 "ApplicationCrop : " + NameOf(job.Application->Crop);
-            Log(description + "\r\n" + result.Row);
+            // The description goes the way of the pair's traces, so the window can take its text.
+            result.Traces.assign(1, {description + "\r\n" + result.Row, TIndicatorGroup::Unknown});
+            GetDebugManager().Log(result.Traces);
         }
         if (!result.ModelError.empty())
             issues_.WriteLine(result.ModelError);

@@ -153,17 +153,49 @@ void TDebugManager::Log(std::string_view message, TIndicatorGroup group) {
         if (halted_)
             WaitWhileHalted(lock);
     }
-    if (file_) {
-        const bool ok = std::fwrite(message.data(), 1, message.size(), file_) == message.size() &&
-                        std::fputs("\r\n", file_) >= 0 && std::fflush(file_) == 0;
-        if (!ok) {
-            throw EDebugManager(
-                Format("Cannot write the debug log file %s: %s", {settings_.LogFileName, SystemErrorText()}));
+    if (file_)
+        WriteToFile(message);
+    if (std::this_thread::get_id() == uiThread_) {
+        lock.unlock();
+        GetPlatform().ProcessMessages();
+    }
+}
+
+void TDebugManager::Log(std::vector<TTraceLine>& lines) {
+    if (lines.empty())
+        return;
+    if (tCapture) {
+        for (const TTraceLine& line : lines)
+            if (IsTraced(line.Group))
+                tCapture->push_back(line);
+        return;
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!window_ && !file_)
+        return;
+    for (TTraceLine& line : lines) {
+        if (!IsTraced(line.Group))
+            continue;
+        if (file_)
+            WriteToFile(line.Message);
+        if (window_) {
+            window_->TakeLine(line.Message);
+            if (halted_)
+                WaitWhileHalted(lock);
         }
     }
     if (std::this_thread::get_id() == uiThread_) {
         lock.unlock();
         GetPlatform().ProcessMessages();
+    }
+}
+
+void TDebugManager::WriteToFile(std::string_view message) {
+    const bool ok = std::fwrite(message.data(), 1, message.size(), file_) == message.size() &&
+                    std::fputs("\r\n", file_) >= 0 && std::fflush(file_) == 0;
+    if (!ok) {
+        throw EDebugManager(
+            Format("Cannot write the debug log file %s: %s", {settings_.LogFileName, SystemErrorText()}));
     }
 }
 

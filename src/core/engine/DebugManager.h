@@ -53,6 +53,9 @@ class IDebugWindow {
   public:
     virtual ~IDebugWindow() = default;
     virtual void AddLine(const std::string& line) = 0;
+    /// Adds the line and may take its text, leaving `line` with any other text (a window that keeps
+    /// lines swaps the text into its store instead of copying it).
+    virtual void TakeLine(std::string& line) { AddLine(line); }
     virtual void ClearLines() = 0;
     virtual void ShowWindow() = 0;
     /// The buttons changed (after a reset, Halt, Release or Step).
@@ -120,6 +123,9 @@ class TDebugManager {
     /// write of the log file raises EDebugManager.
     void Log(std::string_view message, TIndicatorGroup group);
     void Log(std::string_view message, int group) { Log(message, static_cast<TIndicatorGroup>(group)); }
+    /// The traces a calculation thread collected for one pair, in their order: as Log for each, under
+    /// one lock and with one round of messages for the pair. The window may take the messages' texts.
+    void Log(std::vector<TTraceLine>& lines);
     /// Start of a run: resets the buttons, empties the window and clears the stop request.
     void ClearLog();
     /// With true: a stop request; a waiting message passes and later ones do not wait until ClearLog.
@@ -143,6 +149,8 @@ class TDebugManager {
     void ResetControlsLocked();
     void NotifyControlsLocked();
     void WaitWhileHalted(std::unique_lock<std::mutex>& lock);
+    /// Writes a line to the log file; the caller holds the lock.
+    void WriteToFile(std::string_view message);
 
     TDebugSettings settings_;
     std::FILE* file_ = nullptr;

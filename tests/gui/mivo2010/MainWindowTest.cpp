@@ -881,4 +881,33 @@ TEST_F(Mivo2010Test, DebugWindowHaltsAndReleases) {
     SetDebugManager(nullptr);
 }
 
+// A hidden window keeps the newest 20,000 lines in their order, whether they come one by one or as
+// the traces of a pair, also when its store has wrapped around and after it was shown.
+TEST_F(Mivo2010Test, HiddenDebugWindowKeepsTheNewestLinesInOrder) {
+    TDebugSettings settings;
+    settings.Groups.fill(true);
+    SetDebugManager(std::make_unique<TDebugManager>(settings));
+    {
+        TDebugForm window(GetDebugManager());
+        auto line = [](int i) { return "line " + std::to_string(i); };
+        for (int i = 0; i < 20004; i += 3) {  // lines 0 to 20003
+            GetDebugManager().Log(line(i), TIndicatorGroup::Unknown);
+            std::vector<TTraceLine> pair{{line(i + 1), TIndicatorGroup::Aquatic},
+                                         {line(i + 2), TIndicatorGroup::Workers}};
+            GetDebugManager().Log(pair);
+        }
+        QStringList lines = window.Text().split('\n');
+        ASSERT_EQ(lines.size(), 20000);
+        EXPECT_EQ(lines.front().toStdString(), line(4));
+        EXPECT_EQ(lines.back().toStdString(), line(20003));
+        for (int i = 0; i < 3; ++i)
+            GetDebugManager().Log(line(20004 + i), TIndicatorGroup::Unknown);
+        lines = window.Text().split('\n');
+        ASSERT_EQ(lines.size(), 20000);  // the memo keeps as many
+        EXPECT_EQ(lines.front().toStdString(), line(7));
+        EXPECT_EQ(lines.back().toStdString(), line(20006));
+    }
+    SetDebugManager(nullptr);
+}
+
 }  // namespace mivo::test
