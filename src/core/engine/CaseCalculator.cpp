@@ -630,6 +630,7 @@ void TCaseCalculator::RegionPass(const std::string& regionId, const std::string&
             TPairJob job;
             job.Application = texts;
             job.GridCell = &cellTexts[s.cell];
+            job.RegionId = &building->regionId;
             double total = s.area->GetAreaGrownInNUTS1_ha();
             if (total > 0) {
                 job.AreaTreatedPerGridcell_ha =
@@ -766,19 +767,9 @@ void TCaseCalculator::PlayBatch(Batch& batch, bool serial) {
             headerPending_ = false;
         }
         output_.WriteLine(result.Row);
-        if (traced) {
-            const char sep = format_.ListSeparator();
-            const auto& cell = *job.GridCell->GridCell;
-            const auto& app = *job.Application->Application;
-            std::string description =
-                "GridCell : " + IdOf(job.GridCell->GridCell) + sep + "GridCell_NUTS1 : " + cell.GetNuts1() +
-                sep + "Region_NUTS1 : " + batch.regionId + sep + "Year : " + std::to_string(app.GetYear()) +
-                sep + "Month : " + std::to_string(app.GetMonthNr()) + sep +
-                "Compound : " + NameOf(job.Application->Compound) + sep +
-                "ApplicationCrop : " + NameOf(job.Application->Crop);
-            // The description goes the way of the pair's traces, so the window can take its text.
-            result.Traces.assign(1, {description + "\r\n" + result.Row, TIndicatorGroup::Unknown});
-            GetDebugManager().Log(result.Traces);
+        if (traced && !result.RowTraced) {
+            Log(TPairWorker::PairDescription(job, batch.regionId, format_.ListSeparator()) + "\r\n" +
+                result.Row);
         }
         if (!result.ModelError.empty())
             issues_.WriteLine(result.ModelError);

@@ -7,6 +7,7 @@
 #include "common/Error.h"
 #include "common/Format.h"
 #include "common/TextUtils.h"
+#include "core/engine/DebugManager.h"
 #include "core/engine/SimpleModel.h"
 #include "core/framework/AspectIntf.h"
 #include "core/indicators/WP10_Model.h"
@@ -235,6 +236,7 @@ void TPairWorker::Compute(const TPairJob& job, TPairResult& result, bool collect
     result.PrepareError.clear();
     result.Traces.clear();
     result.CompletedModels = 0;
+    result.RowTraced = false;
     std::optional<TTraceCapture> capture;
     if (collectTraces)
         capture.emplace(&result.Traces);
@@ -255,6 +257,24 @@ void TPairWorker::Compute(const TPairJob& job, TPairResult& result, bool collect
     row += format_.General(job.AreaTreatedPerGridcell_ha, 4);
     row += app.AfterArea;
     ComputeModels(pair, row, result);
+    // The pair's description and row are traced here too, so that the thread writing the files
+    // only passes the lines on.
+    if (collectTraces && job.RegionId && GetDebugManager().IsTraced(TIndicatorGroup::Unknown)) {
+        result.Traces.push_back({PairDescription(job, *job.RegionId, format_.ListSeparator()) + "\r\n" + row,
+                                 TIndicatorGroup::Unknown});
+        result.RowTraced = true;
+    }
+}
+
+std::string TPairWorker::PairDescription(const TPairJob& job, const std::string& regionId, char separator) {
+    const auto& cell = *job.GridCell->GridCell;
+    const auto& app = *job.Application->Application;
+    const char sep = separator;
+    return "GridCell : " + IdOf(job.GridCell->GridCell) + sep + "GridCell_NUTS1 : " + cell.GetNuts1() + sep +
+           "Region_NUTS1 : " + regionId + sep + "Year : " + std::to_string(app.GetYear()) + sep +
+           "Month : " + std::to_string(app.GetMonthNr()) + sep +
+           "Compound : " + NameOf(job.Application->Compound) + sep +
+           "ApplicationCrop : " + NameOf(job.Application->Crop);
 }
 
 void TPairWorker::ComputeModels(const TModelPair& pair, std::string& row, TPairResult& result) {

@@ -42,7 +42,8 @@ struct TPairJob {
     const TApplicationRowTexts* Application = nullptr;
     const TGridCellRowTexts* GridCell = nullptr;
     double AreaTreatedPerGridcell_ha = 0;
-    bool AreaTotalNotPositive = false;  ///< the NUTS1 total of the crop was not positive
+    bool AreaTotalNotPositive = false;      ///< the NUTS1 total of the crop was not positive
+    const std::string* RegionId = nullptr;  ///< the region of the pass, for the pair's trace
 };
 
 /// What a pair produced: its output row (without line end), the occupational model's issue line,
@@ -55,6 +56,7 @@ struct TPairResult {
     std::string ModelError;
     std::string PrepareError;
     int CompletedModels = 0;
+    bool RowTraced = false;  ///< the pair's description and row are the last of its traces
 };
 
 /// Computes pairs: the four indicator models in order (terrestrial, aquatic, groundwater,
@@ -73,6 +75,8 @@ class TPairWorker {
     void Compute(const TPairJob& job, TPairResult& result) { Compute(job, result, collectTraces_); }
     /// Computes with the traces collected or, without, traced as they come (serial runs, stepping).
     void Compute(const TPairJob& job, TPairResult& result, bool collectTraces);
+    /// The trace line that describes a pair: grid cell, regions, year, month, compound and crop.
+    static std::string PairDescription(const TPairJob& job, const std::string& regionId, char separator);
     /// The header line: the fixed columns and the columns of all four models.
     std::string Header() const;
     /// The names of the four models in issues lines, in run order.
