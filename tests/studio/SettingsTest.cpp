@@ -36,6 +36,35 @@ TEST(Settings, NumberedSettingsSectionsAndShapeFiles) {
     EXPECT_EQ(settings.NutsColumn("NUTS0"), "* undefined *");
 }
 
+// A result database inside an installation is drawn on that installation's maps when they hold a
+// file of the configured name; otherwise, and for a database elsewhere, the configured file.
+TEST(Settings, MapsOfTheResultDatabasesInstallation) {
+    mivo::test::TempDir dir;
+    const std::string configured = dir.Write("program/maps/NUTS1_10K.shp", "");
+    dir.Write("own/Mivo2010.ini", "");
+    const std::string own = dir.Write("own/maps/NUTS1_10K.shp", "");
+    dir.Write("own/mivostudio/mivostudio.sqlite", "");
+    dir.Write("loose/mivostudio/mivostudio.sqlite", "");  // no installation around it
+    const std::string file =
+        dir.Write("MivoStudio.ini", "[ShapeFiles]\r\nNUTS1=" + configured +
+                                        "\r\nNUTS0=" + dir.File("program/maps/NUTS0_10K.shp") + "\r\n");
+    TSettings settings(file);
+    const struct {
+        std::string database;
+        std::string level;
+        std::string expected;
+    } cases[] = {
+        {dir.File("own/mivostudio/mivostudio.sqlite"), "NUTS1", own},
+        {dir.File("own/mivostudio/mivostudio.sqlite"), "NUTS0", dir.File("program/maps/NUTS0_10K.shp")},
+        {dir.File("loose/mivostudio/mivostudio.sqlite"), "NUTS1", configured},
+        {"postgresql://localhost/results", "NUTS1", configured},
+    };
+    for (const auto& c : cases) {
+        settings.Write(TSettings::DatabaseName, c.database);
+        EXPECT_EQ(settings.ShapeFile(c.level), c.expected) << c.database << " " << c.level;
+    }
+}
+
 TEST(MemTable, RangeOnTheIndexInUse) {
     TResultSet set({"Year=year"}, 1, {});
     TMemTable& t = set.GetTable();

@@ -6,6 +6,8 @@
 #include "common/Format.h"
 #include "common/IniFile.h"
 #include "common/ProgramFolders.h"
+#include "common/postgres/PgConnection.h"
+#include "studio/core/MivoSplitter.h"
 
 namespace mivo::studio {
 
@@ -51,7 +53,24 @@ std::string TSettings::ShapeFile(const std::string& level) const {
     std::string path = NormalizeConfiguredPath(value);
     if (!FileExists(path) && !IsAbsolutePath(path))
         path = ProgramFolder() + path;
-    return ExpandFileName(path);
+    const std::string own = InstallationMap(ExtractFileName(path));
+    return ExpandFileName(own.empty() ? path : own);
+}
+
+std::string TSettings::InstallationMap(const std::string& shapeFileName) const {
+    // A result database inside an installation (<installation>/mivostudio/...) is drawn on that
+    // installation's maps when they hold a file of the configured name: an installation with its
+    // own geography shows its results on its own regions without this file being edited.
+    const std::string database = Read(DatabaseName);
+    if (database.empty() || PgConnection::IsConnectionText(database))
+        return "";
+    const std::string databaseFolder =
+        ExcludeTrailingPathDelimiter(ExtractFilePath(TdmMivoSplitter::ResolveDatabasePath(database)));
+    const std::string installation = ExtractFilePath(databaseFolder);
+    if (installation.empty() || !FileExists(installation + "Mivo2010.ini"))
+        return "";
+    const std::string map = installation + "maps/" + shapeFileName;
+    return FileExists(map) ? map : "";
 }
 
 std::string TSettings::NutsColumn(const std::string& level) const {

@@ -30,13 +30,15 @@ class TSettings {
     std::string ReadValue(const std::string& section, const std::string& key) const;
 
     /// The shape file of an area level ([ShapeFiles]): a path that does not exist is tried relative
-    /// to the program folder, then made absolute; "* undefined *" when the level has none.
+    /// to the program folder, then made absolute; "* undefined *" when the level has none. When the
+    /// result database lies in an installation whose maps folder holds a file of that name, that file.
     std::string ShapeFile(const std::string& level) const;
     /// The shape file's column holding the level's codes ([NUTS-Columns]); "* undefined *" when absent.
     std::string NutsColumn(const std::string& level) const;
 
   private:
     std::pair<std::string, std::string> Locate(int number) const;
+    std::string InstallationMap(const std::string& shapeFileName) const;
     std::string fileName_;
     std::map<int, std::pair<std::string, std::string>> registered_;
 };
