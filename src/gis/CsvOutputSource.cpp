@@ -1,6 +1,5 @@
 #include "gis/CsvOutputSource.h"
 
-
 #include "common/Format.h"
 #include "common/TextUtils.h"
 #include "gis/GisError.h"
