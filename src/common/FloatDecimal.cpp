@@ -28,7 +28,10 @@ struct DigitBuffer {
             --Count;
     }
 
-    static DigitBuffer FromDouble(double value) {
+    static DigitBuffer FromDouble(double value) { return FromDigitsOf(value, false); }
+
+    /// The 17 significant digits of the value, or with `shortest` the fewest that read back as it.
+    static DigitBuffer FromDigitsOf(double value, bool shortest) {
         DigitBuffer d;
         d.Negative = std::signbit(value);
         double magnitude = std::fabs(value);
@@ -37,8 +40,9 @@ struct DigitBuffer {
             return d;
         }
         char buffer[64];
-        auto result =
-            std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 16);
+        char* const end = buffer + sizeof buffer;
+        auto result = shortest ? std::to_chars(buffer, end, magnitude, std::chars_format::scientific)
+                               : std::to_chars(buffer, end, magnitude, std::chars_format::scientific, 16);
         d.ParseScientific(buffer, result.ptr);
         return d;
     }
@@ -60,7 +64,7 @@ struct DigitBuffer {
             d.RoundToDigits(count);
             return d;
         }
-        DigitBuffer d = FromShortest(value);
+        DigitBuffer d = FromDigitsOf(value, true);
         if (!d.IsZero() && d.Count > count && NearMidpoint(d, count, kMidpointMargin)) {
             d = FromDouble(value);
         }
@@ -79,20 +83,6 @@ struct DigitBuffer {
                 midpoint *= 10;
         }
         return std::llabs(tail - midpoint) <= margin;
-    }
-
-    static DigitBuffer FromShortest(double value) {
-        DigitBuffer d;
-        d.Negative = std::signbit(value);
-        double magnitude = std::fabs(value);
-        if (magnitude == 0.0 || !std::isfinite(magnitude)) {
-            d.Negative = d.Negative && magnitude != 0.0;
-            return d;
-        }
-        char buffer[64];
-        auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
-        d.ParseScientific(buffer, result.ptr);
-        return d;
     }
 
     // Takes the digits and exponent of "d.ddde+XX" as to_chars writes it.

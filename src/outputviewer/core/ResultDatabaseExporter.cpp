@@ -11,6 +11,7 @@
 #include "common/TextUtils.h"
 #include "common/sqlite/SqliteDatabase.h"
 #include "outputviewer/core/ComparisonIndicators.h"
+#include "outputviewer/core/SchemaTables.h"
 #include "outputviewer/core/ValuesTableDefinition.h"
 
 namespace mivo {
@@ -41,15 +42,6 @@ class TAttachedResultDb {
     SqliteDatabase& db_;
     bool attached_ = true;
 };
-
-std::vector<std::string> ColumnNames(SqliteDatabase& db, const std::string& table) {
-    std::vector<std::string> names;
-    auto query = db.Prepare("SELECT name FROM pragma_table_info(?) ORDER BY cid;");
-    query.Bind(1, table);
-    while (query.Step())
-        names.push_back(query.GetText(0));
-    return names;
-}
 
 }  // namespace
 
@@ -163,7 +155,8 @@ bool TResultDatabaseExporter::Export(const std::string& versionStamp, TProgressU
             DropValuesTable();
 
             progress.SetSubText("Inserting new values..");
-            const auto definition = TValuesTableDefinition::FromColumnNames(ColumnNames(tmpDb_, "Values"));
+            const auto definition =
+                TValuesTableDefinition::FromColumnNames(TableColumns(tmpDb_, "main", "Values"));
             if (definition.Empty())
                 throw EMivoError("The temporary database holds no table Values");
             tmpDb_.Execute(definition.CreateStatement("VALUES", kSchema));

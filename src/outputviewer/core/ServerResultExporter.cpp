@@ -9,6 +9,7 @@
 #include "common/TextUtils.h"
 #include "common/postgres/PgConnection.h"
 #include "common/sqlite/SqliteDatabase.h"
+#include "outputviewer/core/SchemaTables.h"
 #include "outputviewer/core/ValuesTableDefinition.h"
 
 namespace mivo {
@@ -55,15 +56,6 @@ void AppendInteger(std::string& line, std::int64_t value) {
     line.append(buffer, result.ptr);
 }
 
-std::vector<std::string> ColumnNames(SqliteDatabase& db, const std::string& table) {
-    std::vector<std::string> names;
-    auto query = db.Prepare("SELECT name FROM pragma_table_info(?) ORDER BY cid;");
-    query.Bind(1, table);
-    while (query.Step())
-        names.push_back(query.GetText(0));
-    return names;
-}
-
 // A column of the temporary table by name, ignoring case, bracketed; NULL when it has none.
 std::string SourceColumn(const TValuesTableDefinition& definition, const std::string& name) {
     for (const auto& column : definition.Columns()) {
@@ -98,7 +90,7 @@ void TServerResultExporter::AddMissingColumns(PgConnection& connection,
 
 std::int64_t TServerResultExporter::CopyRows(PgConnection& connection, const std::string& table,
                                              int sequenceNo, TProgressUpdater& progress) {
-    const auto definition = TValuesTableDefinition::FromColumnNames(ColumnNames(tmpDb_, "Values"));
+    const auto definition = TValuesTableDefinition::FromColumnNames(TableColumns(tmpDb_, "main", "Values"));
     const auto& columns = definition.Columns();
     std::string serverColumns = "data_version";
     std::string select = "SELECT ";
@@ -170,7 +162,7 @@ std::int64_t TServerResultExporter::CopyRows(PgConnection& connection, const std
 void TServerResultExporter::AddAreaNames(PgConnection& connection) {
     if (areaNames_.empty())
         return;
-    const auto definition = TValuesTableDefinition::FromColumnNames(ColumnNames(tmpDb_, "Values"));
+    const auto definition = TValuesTableDefinition::FromColumnNames(TableColumns(tmpDb_, "main", "Values"));
     std::set<std::pair<std::string, std::string>> exported;  // level (lower case), code
     std::set<std::string> levels;
     for (const auto& name : areaNames_)
@@ -252,7 +244,7 @@ std::int64_t TServerResultExporter::Export(const std::string& name, const std::s
                                            bool replace, TProgressUpdater& progress) {
     if (Trim(name).empty())
         throw EMivoError("A data version on the result server needs a name.");
-    const auto columns = ColumnNames(tmpDb_, "Values");
+    const auto columns = TableColumns(tmpDb_, "main", "Values");
     if (columns.empty())
         throw EMivoError("The temporary database holds no table Values");
     for (const auto& column : columns) {
