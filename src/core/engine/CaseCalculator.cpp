@@ -353,7 +353,7 @@ void TCaseCalculator::CreateFiles(const Ref<IProject>& project, const Ref<IProje
         logPath_ = GetProgramFolders().LogFile;
         issuesPath_ = GetProgramFolders().IssuesFile;
     }
-    output_.Create(outputPath_, TRunFile::Kind::Output);
+    output_.Create(outputPath_, TRunFile::Kind::Output, TRunFile::Cache::Bypass);
     meta_.Create(metaPath_, TRunFile::Kind::Output);
     log_.Create(logPath_, TRunFile::Kind::Log);
     issues_.Create(issuesPath_, TRunFile::Kind::Log);

@@ -1,7 +1,13 @@
 #include "core/engine/RunFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "common/Format.h"
 #include "common/Platform.h"
@@ -9,23 +15,22 @@
 namespace mivo {
 
 namespace {
-// Large buffers: the output file takes millions of rows and each write is checked at once.
+// Large buffers: the output file takes millions of rows and each write is checked at once. A
+// multiple of the block size, so that writes past the page cache stay aligned.
 constexpr size_t kBufferSize = 1 << 20;
+constexpr size_t kBufferAlignment = 4096;
 }  // namespace
 
 TRunFile::~TRunFile() {
     Discard();
 }
 
-void TRunFile::Create(const std::string& path, Kind kind) {
+void TRunFile::Create(const std::string& path, Kind kind, Cache cache) {
     Discard();
     path_ = path;
     created_ = false;
-    const std::string temporary = TemporaryPath();
     for (int attempt = 0;; ++attempt) {
-        file_ = std::fopen(temporary.c_str(), "wb");
-        if (file_) {
-            std::setvbuf(file_, nullptr, _IOFBF, kBufferSize);
+        if (OpenTemporary(cache)) {
             created_ = true;
             return;
         }
@@ -43,15 +48,42 @@ void TRunFile::Create(const std::string& path, Kind kind) {
     }
 }
 
+bool TRunFile::OpenTemporary(Cache cache) {
+    const std::string temporary = TemporaryPath();
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+    bypassingCache_ = false;
+    if (cache == Cache::Bypass) {
+        fd_ = ::open(temporary.c_str(), kFlags | O_DIRECT, 0666);
+        bypassingCache_ = fd_ >= 0;
+    }
+    if (fd_ < 0)
+        fd_ = ::open(temporary.c_str(), kFlags, 0666);  // also where the file system has no O_DIRECT
+    if (fd_ < 0)
+        return false;
+    if (!buffer_) {
+        buffer_.reset(static_cast<char*>(std::aligned_alloc(kBufferAlignment, kBufferSize)));
+        if (!buffer_)
+            throw std::bad_alloc();
+    }
+    buffered_ = 0;
+    return true;
+}
+
 void TRunFile::Fail(const std::string& reason) const {
     throw EInOutError(Format("Could not write \"%s\": %s", {path_, reason}));
 }
 
 void TRunFile::Write(std::string_view text) {
-    if (!file_)
+    if (fd_ < 0)
         Fail(created_ ? "file closed" : "file not open");
-    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size())
-        Fail(std::strerror(errno));
+    while (!text.empty()) {
+        const size_t count = std::min(text.size(), kBufferSize - buffered_);
+        std::memcpy(buffer_.get() + buffered_, text.data(), count);
+        buffered_ += count;
+        text.remove_prefix(count);
+        if (buffered_ == kBufferSize)
+            WriteBuffer();
+    }
 }
 
 void TRunFile::WriteLine(std::string_view text) {
@@ -60,22 +92,58 @@ void TRunFile::WriteLine(std::string_view text) {
 }
 
 void TRunFile::Flush() {
-    if (file_ && std::fflush(file_) != 0)
+    if (fd_ < 0)
+        Fail(created_ ? "file closed" : "file not open");
+    // Only whole blocks go past the cache; the rest of the file goes through it from here on.
+    if (buffered_ % kBufferAlignment != 0)
+        StopBypassingCache();
+    WriteBuffer();
+}
+
+void TRunFile::WriteBuffer() {
+    WriteAll(buffer_.get(), buffered_);
+    buffered_ = 0;
+}
+
+void TRunFile::WriteAll(const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd_, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0 && errno == EINVAL && bypassingCache_) {
+            // Opened past the cache, but the file system will not write that way after all.
+            StopBypassingCache();
+            continue;
+        }
+        if (written <= 0)
+            Fail(std::strerror(written < 0 ? errno : EIO));
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+}
+
+void TRunFile::StopBypassingCache() {
+    if (!bypassingCache_)
+        return;
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_DIRECT) < 0)
         Fail(std::strerror(errno));
+    bypassingCache_ = false;
 }
 
 void TRunFile::Close() {
-    if (!file_)
+    if (fd_ < 0)
         Fail(created_ ? "file closed" : "file not open");
-    std::FILE* file = file_;
-    file_ = nullptr;
-    bool failed = std::fflush(file) != 0;
-    std::string reason = failed ? std::strerror(errno) : "";
-    if (std::fclose(file) != 0 && !failed) {
-        failed = true;
-        reason = std::strerror(errno);
+    try {
+        Flush();
+    } catch (const EInOutError&) {
+        Discard();
+        throw;
     }
-    if (failed) {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        const std::string reason = std::strerror(errno);
         std::remove(TemporaryPath().c_str());
         Fail(reason);
     }
@@ -96,9 +164,9 @@ void TRunFile::CommitAs(const std::string& path) {
 }
 
 void TRunFile::Discard() noexcept {
-    if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
     }
     if (created_) {
         std::remove(TemporaryPath().c_str());

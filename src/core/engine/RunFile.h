@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,9 +20,14 @@ class EInOutError : public EMivoError {
 /// earlier file of the same name stays untouched until the run ends: a finished run commits the file
 /// (renames it into place), a stopped run keeps it under a name that says so, a failed run discards it.
 /// A run that is killed leaves only the ".partial" file, which the next run of the case overwrites.
+///
+/// A file of rows can bypass the page cache: the output of a large run takes gigabytes, and copying
+/// them through the cache costs the kernel as much CPU as a sixth of the calculation. Where the file
+/// system refuses that, the file is written through the cache as usual.
 class TRunFile {
   public:
     enum class Kind { Output, Log };  ///< chooses the wording of the retry question
+    enum class Cache { Use, Bypass };
 
     static constexpr const char* kTemporarySuffix = ".partial";
 
@@ -33,7 +39,7 @@ class TRunFile {
     /// Creates the temporary file empty. On failure asks "Error writing to output file \"%s\"." (or
     /// "log file") with Cancel and Retry: Retry tries once more and a second failure raises EInOutError;
     /// Cancel goes on without the file, so that its first write raises.
-    void Create(const std::string& path, Kind kind);
+    void Create(const std::string& path, Kind kind, Cache cache = Cache::Use);
     /// Writes the text and CR LF.
     void WriteLine(std::string_view text);
     /// Writes text as it is (the caller adds line ends).
@@ -45,16 +51,26 @@ class TRunFile {
     void CommitAs(const std::string& path);
     /// Closes and removes the temporary file; never raises.
     void Discard() noexcept;
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return fd_ >= 0; }
     /// The final name.
     const std::string& Path() const { return path_; }
     /// Where the lines go until the file is committed.
     std::string TemporaryPath() const { return path_ + kTemporarySuffix; }
 
   private:
+    struct FreeBuffer {
+        void operator()(char* buffer) const { std::free(buffer); }
+    };
+    bool OpenTemporary(Cache cache);
+    void WriteBuffer();
+    void WriteAll(const char* data, size_t size);
+    void StopBypassingCache();
     void Close();
     [[noreturn]] void Fail(const std::string& reason) const;
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
+    bool bypassingCache_ = false;
+    std::unique_ptr<char, FreeBuffer> buffer_;
+    size_t buffered_ = 0;
     std::string path_;
     bool created_ = false;
 };

@@ -282,7 +282,7 @@ void TShardMerge::Merge(const TShardSet& set, const TMergeTargets& targets) {
     Check(set);
     TRunFile output, meta, log, issues;
     try {
-        output.Create(targets.Output, TRunFile::Kind::Output);
+        output.Create(targets.Output, TRunFile::Kind::Output, TRunFile::Cache::Bypass);
         meta.Create(targets.Meta, TRunFile::Kind::Output);
         log.Create(targets.Log, TRunFile::Kind::Log);
         issues.Create(targets.Issues, TRunFile::Kind::Log);

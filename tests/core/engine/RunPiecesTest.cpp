@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
 #include "core/engine/CaseCalculator.h"
 #include "core/engine/CaseRun.h"
 #include "core/engine/PairWorker.h"
@@ -83,6 +88,38 @@ TEST(RunFileTest, EarlierFileStaysUntilTheNewOneIsCommitted) {
     finished.WriteLine("complete");
     finished.Commit();
     EXPECT_EQ(test::ReadFile(path), "complete\r\n");
+}
+
+// Past the page cache only whole aligned blocks are written; a flush in the middle, lines across the
+// buffer's end and a tail of a few bytes must still give the file byte for byte, also on a file
+// system that refuses to bypass its cache (tmpfs).
+TEST(RunFileTest, FileWrittenPastTheCacheKeepsEveryByte) {
+    std::string line;
+    for (int i = 0; i < 97; ++i)
+        line.push_back(static_cast<char>('a' + i % 26));
+    test::TempDir disk;
+    std::vector<std::string> folders = {disk.Path().string()};
+    if (std::filesystem::is_directory("/dev/shm"))
+        folders.push_back("/dev/shm");
+    for (const auto& folder : folders) {
+        SCOPED_TRACE(folder);
+        const std::string path = folder + "/mivo-runfile-" + std::to_string(::getpid()) + ".csv";
+        std::string expected;
+        TRunFile file;
+        file.Create(path, TRunFile::Kind::Output, TRunFile::Cache::Bypass);
+        for (int i = 0; i < 40000; ++i) {
+            if (i == 25000)
+                file.Flush();
+            const std::string text = std::to_string(i) + line;
+            file.WriteLine(text);
+            expected += text + "\r\n";
+        }
+        file.Write("tail");
+        expected += "tail";
+        file.Commit();
+        EXPECT_EQ(test::ReadFile(path), expected);
+        std::remove(path.c_str());
+    }
 }
 
 TEST(CaseCalculatorTest, AbortedFileNames) {
