@@ -14,6 +14,7 @@
 #include "common/TextUtils.h"
 #include "core/engine/CaseCalculator.h"
 #include "core/engine/RunFile.h"
+#include "core/shards/BlockFileReader.h"
 #include "core/shards/ShardPlan.h"
 
 namespace mivo {
@@ -104,15 +105,16 @@ std::string ShardList(const std::vector<int>& shards) {
 
 void CopyOutput(const TShardSet& set, TRunFile& target) {
     bool headerWritten = false;
-    std::vector<char> buffer(1 << 20);
     for (const auto& files : set.Files) {
-        FilePtr file = OpenForReading(files.Output);
+        TBlockFileReader reader(files.Output);
         // Every shard with rows starts with the header; one run writes it once, before its first row.
         std::string header;
-        int c;
-        while ((c = std::getc(file.get())) != EOF) {
-            header.push_back(static_cast<char>(c));
-            if (c == '\n')
+        std::string_view block = reader.Next();
+        while (!block.empty()) {
+            const size_t lineEnd = block.find('\n');
+            header.append(block.substr(0, lineEnd == std::string_view::npos ? block.size() : lineEnd + 1));
+            block = lineEnd == std::string_view::npos ? reader.Next() : block.substr(lineEnd + 1);
+            if (lineEnd != std::string_view::npos)
                 break;
         }
         if (header.empty())
@@ -121,11 +123,8 @@ void CopyOutput(const TShardSet& set, TRunFile& target) {
             target.Write(header);
             headerWritten = true;
         }
-        size_t read;
-        while ((read = std::fread(buffer.data(), 1, buffer.size(), file.get())) > 0)
-            target.Write(std::string_view(buffer.data(), read));
-        if (std::ferror(file.get()))
-            throw EInOutError(Format("Could not read \"%s\".", {files.Output}));
+        for (; !block.empty(); block = reader.Next())
+            target.Write(block);
     }
 }
 

@@ -56,6 +56,25 @@ TEST(ShardMergeTest, RowsLogAndIssuesComeOutAsOneRunWritesThem) {
     EXPECT_EQ(expected, "a\r\nb\r\nc\r\nZeta\r\n");
 }
 
+// Shards of several megabytes are read and written in blocks past the page cache: rows that cross
+// a block's end and a last block of odd size must come out whole and in order.
+TEST(ShardMergeTest, LargeShardsComeOutByteForByte) {
+    test::TempDir dir;
+    auto rows = [](int first, int count) {
+        std::string text;
+        for (int i = first; i < first + count; ++i)
+            text += std::to_string(i) + ";0.123456789;" + std::string(i % 61, 'x') + "\r\n";
+        return text;
+    };
+    const std::string header = "Header;" + std::string(5000, 'h') + "\r\n";
+    const std::string rows1 = rows(0, 90001), rows2 = rows(90001, 150007);
+    WriteShards(dir, {{header + rows1, "", ""}, {"", "", ""}, {header + rows2, "", ""}});
+    const std::string folder = dir.Path().string() + "/";
+    TMergeTargets targets{folder + "out.csv", folder + "meta.txt", folder + "log.txt", folder + "issues.txt"};
+    TShardMerge::Merge(TShardMerge::Find(folder, ""), targets);
+    EXPECT_TRUE(test::ReadFile(targets.Output) == header + rows1 + rows2);
+}
+
 TEST(ShardMergeTest, RefusedSetsNameTheShardsAndWriteNothing) {
     test::TempDir dir;
     const std::string folder = dir.Path().string() + "/";
