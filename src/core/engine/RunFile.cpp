@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "common/Format.h"
 #include "common/Platform.h"
@@ -17,7 +18,7 @@ namespace mivo {
 namespace {
 // Large buffers: the output file takes millions of rows and each write is checked at once. A
 // multiple of the block size, so that writes past the page cache stay aligned.
-constexpr size_t kBufferSize = 1 << 20;
+constexpr size_t kBufferSize = 4 << 20;
 constexpr size_t kBufferAlignment = 4096;
 }  // namespace
 
@@ -60,13 +61,17 @@ bool TRunFile::OpenTemporary(Cache cache) {
         fd_ = ::open(temporary.c_str(), kFlags, 0666);  // also where the file system has no O_DIRECT
     if (fd_ < 0)
         return false;
-    if (!buffer_) {
-        buffer_.reset(static_cast<char*>(std::aligned_alloc(kBufferAlignment, kBufferSize)));
-        if (!buffer_)
-            throw std::bad_alloc();
-    }
+    if (!buffer_)
+        buffer_ = AllocateBuffer();
     buffered_ = 0;
     return true;
+}
+
+TRunFile::TBuffer TRunFile::AllocateBuffer() {
+    TBuffer buffer(static_cast<char*>(std::aligned_alloc(kBufferAlignment, kBufferSize)));
+    if (!buffer)
+        throw std::bad_alloc();
+    return buffer;
 }
 
 void TRunFile::Fail(const std::string& reason) const {
@@ -94,15 +99,41 @@ void TRunFile::WriteLine(std::string_view text) {
 void TRunFile::Flush() {
     if (fd_ < 0)
         Fail(created_ ? "file closed" : "file not open");
+    FinishBackgroundWrite();
     // Only whole blocks go past the cache; the rest of the file goes through it from here on.
     if (buffered_ % kBufferAlignment != 0)
         StopBypassingCache();
     WriteBuffer();
+    FinishBackgroundWrite();
 }
 
 void TRunFile::WriteBuffer() {
+    FinishBackgroundWrite();
+    if (bypassingCache_ && buffered_ == kBufferSize) {
+        // A write past the cache waits for the disk: it goes on in the background while the caller
+        // fills the other buffer.
+        if (!spare_)
+            spare_ = AllocateBuffer();
+        std::swap(buffer_, spare_);
+        buffered_ = 0;
+        writer_ = std::thread([this] {
+            try {
+                WriteAll(spare_.get(), kBufferSize);
+            } catch (const EInOutError& e) {
+                backgroundError_ = e.what();
+            }
+        });
+        return;
+    }
     WriteAll(buffer_.get(), buffered_);
     buffered_ = 0;
+}
+
+void TRunFile::FinishBackgroundWrite() {
+    if (writer_.joinable())
+        writer_.join();
+    if (!backgroundError_.empty())
+        throw EInOutError(std::exchange(backgroundError_, std::string()));
 }
 
 void TRunFile::WriteAll(const char* data, size_t size) {
@@ -164,6 +195,9 @@ void TRunFile::CommitAs(const std::string& path) {
 }
 
 void TRunFile::Discard() noexcept {
+    if (writer_.joinable())
+        writer_.join();
+    backgroundError_.clear();
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;

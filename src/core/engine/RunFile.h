@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "common/Error.h"
 
@@ -61,16 +62,23 @@ class TRunFile {
     struct FreeBuffer {
         void operator()(char* buffer) const { std::free(buffer); }
     };
+    using TBuffer = std::unique_ptr<char, FreeBuffer>;
+    static TBuffer AllocateBuffer();
     bool OpenTemporary(Cache cache);
     void WriteBuffer();
+    /// Waits for the block written in the background and raises its failure.
+    void FinishBackgroundWrite();
     void WriteAll(const char* data, size_t size);
     void StopBypassingCache();
     void Close();
     [[noreturn]] void Fail(const std::string& reason) const;
     int fd_ = -1;
     bool bypassingCache_ = false;
-    std::unique_ptr<char, FreeBuffer> buffer_;
+    TBuffer buffer_;
     size_t buffered_ = 0;
+    TBuffer spare_;  ///< the block being written in the background
+    std::thread writer_;
+    std::string backgroundError_;
     std::string path_;
     bool created_ = false;
 };

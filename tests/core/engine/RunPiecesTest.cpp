@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -90,9 +92,9 @@ TEST(RunFileTest, EarlierFileStaysUntilTheNewOneIsCommitted) {
     EXPECT_EQ(test::ReadFile(path), "complete\r\n");
 }
 
-// Past the page cache only whole aligned blocks are written; a flush in the middle, lines across the
-// buffer's end and a tail of a few bytes must still give the file byte for byte, also on a file
-// system that refuses to bypass its cache (tmpfs).
+// Past the page cache only whole aligned blocks are written, in the background; blocks in flight, a
+// flush in the middle, lines across a buffer's end and a tail of a few bytes must still give the file
+// byte for byte, also on a file system that refuses to bypass its cache (tmpfs).
 TEST(RunFileTest, FileWrittenPastTheCacheKeepsEveryByte) {
     std::string line;
     for (int i = 0; i < 97; ++i)
@@ -107,8 +109,8 @@ TEST(RunFileTest, FileWrittenPastTheCacheKeepsEveryByte) {
         std::string expected;
         TRunFile file;
         file.Create(path, TRunFile::Kind::Output, TRunFile::Cache::Bypass);
-        for (int i = 0; i < 40000; ++i) {
-            if (i == 25000)
+        for (int i = 0; i < 120000; ++i) {
+            if (i == 70000)
                 file.Flush();
             const std::string text = std::to_string(i) + line;
             file.WriteLine(text);
@@ -120,6 +122,38 @@ TEST(RunFileTest, FileWrittenPastTheCacheKeepsEveryByte) {
         EXPECT_EQ(test::ReadFile(path), expected);
         std::remove(path.c_str());
     }
+}
+
+// A block that fails in the background (here: past the file size limit) raises at the next block's
+// write, not only at the end, and the earlier file stays as it was.
+TEST(RunFileTest, FailedBackgroundWriteRaisesAndKeepsTheEarlierFile) {
+    test::TempDir dir;
+    const std::string path = dir.File("out.csv");
+    WriteFileAtomic(path, "earlier\r\n");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 6 << 20;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const std::string line(1000, 'r');
+    bool raised = false;
+    int lines = 0;
+    try {
+        TRunFile file;
+        file.Create(path, TRunFile::Kind::Output, TRunFile::Cache::Bypass);
+        for (; lines < 20000; ++lines)
+            file.WriteLine(line);
+        file.Commit();
+    } catch (const EInOutError& e) {
+        raised = std::string(e.what()).find("Could not write \"" + path + "\"") != std::string::npos;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+    EXPECT_TRUE(raised);
+    EXPECT_LT(lines, 20000);
+    EXPECT_EQ(test::ReadFile(path), "earlier\r\n");
+    EXPECT_FALSE(FileExists(path + TRunFile::kTemporarySuffix));
 }
 
 TEST(CaseCalculatorTest, AbortedFileNames) {
