@@ -105,6 +105,7 @@ TDebugManager::TDebugManager(const TDebugSettings& settings)
                                        {settings_.LogFileName, SystemErrorText()}));
         }
     }
+    hasDestination_ = file_ != nullptr;
     ResetControlsLocked();
 }
 
@@ -119,6 +120,7 @@ void TDebugManager::CloseLogFile() {
         return;
     const int rc = std::fclose(file_);
     file_ = nullptr;
+    hasDestination_ = window_ != nullptr;
     if (rc != 0) {
         throw EDebugManager(
             Format("Cannot close the debug log file %s: %s", {settings_.LogFileName, SystemErrorText()}));
@@ -128,6 +130,12 @@ void TDebugManager::CloseLogFile() {
 namespace {
 thread_local std::vector<TTraceLine>* tCapture = nullptr;
 }  // namespace
+
+bool TDebugManager::IsTraced(TIndicatorGroup group) const {
+    const int g = static_cast<int>(group);
+    return g >= 0 && g < IndicatorGroupCount && settings_.Groups[g] &&
+           (tCapture != nullptr || hasDestination_.load(std::memory_order_relaxed));
+}
 
 TTraceCapture::TTraceCapture(std::vector<TTraceLine>* sink) : previous_(tCapture) {
     tCapture = sink;
@@ -248,6 +256,7 @@ void TDebugManager::ShowDebugWindow() {
 void TDebugManager::AttachWindow(IDebugWindow* window) {
     std::lock_guard<std::mutex> lock(mutex_);
     window_ = window;
+    hasDestination_ = window_ != nullptr || file_ != nullptr;
     if (window_) {
         window_->SetTransparency(settings_.Transparency);
         window_->ControlsChanged(controls_);

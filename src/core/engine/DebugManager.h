@@ -113,11 +113,9 @@ class TDebugManager {
     TDebugManager& operator=(const TDebugManager&) = delete;
 
     const TDebugSettings& Settings() const { return settings_; }
-    /// Whether messages of the group are traced at all (cheap; callers may skip composing a message).
-    bool IsTraced(TIndicatorGroup group) const {
-        int g = static_cast<int>(group);
-        return g >= 0 && g < IndicatorGroupCount && settings_.Groups[g];
-    }
+    /// Whether messages of the group are traced at all: the group is switched on and a window, the log
+    /// file or a capture on this thread takes them (cheap; callers may skip composing a message).
+    bool IsTraced(TIndicatorGroup group) const;
 
     /// Traces one message for a group; a group switched off (or unknown) does nothing. A failed
     /// write of the log file raises EDebugManager.
@@ -155,6 +153,8 @@ class TDebugManager {
     TDebugSettings settings_;
     std::FILE* file_ = nullptr;
     IDebugWindow* window_ = nullptr;
+    /// A window or a file is attached: read without the lock by IsTraced, which runs for every trace.
+    std::atomic<bool> hasDestination_{false};
     std::thread::id uiThread_;
 
     mutable std::mutex mutex_;

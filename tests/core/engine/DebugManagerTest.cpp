@@ -168,6 +168,33 @@ TEST(DebugManagerLog, SwitchedOffGroupIsNeitherShownNorWritten) {
     EXPECT_EQ(ReadFile(s.LogFileName), "Start WP8_Model.Execute\r\n");
 }
 
+// A switched-on group is traced only where something takes the lines: without a window, a file or a
+// capture, callers skip composing messages (the command line runs with every group on).
+TEST(DebugManagerLog, TracedOnlyWithAWindowAFileOrACapture) {
+    TempDir dir;
+    TDebugManager m(AllGroups(false));
+    EXPECT_FALSE(m.IsTraced(TIndicatorGroup::Unknown));
+    {
+        std::vector<TTraceLine> sink;
+        TTraceCapture capture(&sink);
+        EXPECT_TRUE(m.IsTraced(TIndicatorGroup::Unknown));
+    }
+    FakeWindow w;
+    m.AttachWindow(&w);
+    EXPECT_TRUE(m.IsTraced(TIndicatorGroup::Unknown));
+    m.AttachWindow(nullptr);
+    EXPECT_FALSE(m.IsTraced(TIndicatorGroup::Unknown));
+
+    TDebugSettings s = AllGroups(false, false);
+    s.SaveLog = true;
+    s.LogFileName = dir.File("d.txt");
+    TDebugManager withFile(s);
+    EXPECT_TRUE(withFile.IsTraced(TIndicatorGroup::GroundWater));
+    EXPECT_FALSE(withFile.IsTraced(TIndicatorGroup::Aquatic));
+    withFile.CloseLogFile();
+    EXPECT_FALSE(withFile.IsTraced(TIndicatorGroup::GroundWater));
+}
+
 TEST(DebugManagerLog, ClearShowAndControlsWithoutStepping) {
     TDebugManager m(AllGroups(false));
     FakeWindow w;
