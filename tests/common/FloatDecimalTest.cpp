@@ -59,7 +59,7 @@ std::string ScientificFromSeventeenDigits(double value, int decimals) {
 }
 
 // Random bit patterns, and decimal midpoints with their neighbouring doubles, where rounding the
-// shortest digits instead of the 17 digits would go the other way.
+// shortest digits or the value scaled by a power of ten instead of the 17 digits would go the other way.
 TEST(FloatDecimalTest, ScientificMatchesSeventeenDigitRounding) {
     std::mt19937_64 random(20261213);
     std::vector<double> values;
