@@ -297,7 +297,8 @@ char* WriteExponent(char* out, int exponent, int exponentDigits, bool plusSign) 
 
 void AppendExponent(std::string& out, int exponent, int exponentDigits, bool plusSign) {
     char buffer[16];
-    out.append(buffer, WriteExponent(buffer, exponent, exponentDigits, plusSign));
+    const char* end = WriteExponent(buffer, exponent, exponentDigits, plusSign);
+    out.append(buffer, static_cast<size_t>(end - buffer));
 }
 }  // namespace
 
@@ -327,7 +328,7 @@ void AppendScientific(std::string& out, double value, int decimals, int exponent
             *p++ = d.At(i);
     }
     p = WriteExponent(p, d.IsZero() ? 0 : d.Exponent - 1, exponentDigits, plusSign);
-    out.append(buffer, p);
+    out.append(buffer, static_cast<size_t>(p - buffer));  // pointer and length: the cheapest append
 }
 
 std::string FormatScientific(double value, int decimals, int exponentDigits, bool plusSign,
