@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -29,23 +30,30 @@ struct DigitBuffer {
             --Count;
     }
 
-    static DigitBuffer FromDouble(double value) { return FromDigitsOf(value, false); }
+    static DigitBuffer FromDouble(double value) {
+        DigitBuffer d;
+        d.SetDigitsOf(value, false);
+        return d;
+    }
+
+    // The buffers are filled in place, not returned: copying one out byte by byte and back in whole
+    // stalled the processor's store forwarding, and the output writes millions of numbers.
 
     /// The 17 significant digits of the value, or with `shortest` the fewest that read back as it.
-    static DigitBuffer FromDigitsOf(double value, bool shortest) {
-        DigitBuffer d;
-        d.Negative = std::signbit(value);
+    void SetDigitsOf(double value, bool shortest) {
+        Negative = std::signbit(value);
+        Count = 0;
+        Exponent = 0;
         double magnitude = std::fabs(value);
         if (magnitude == 0.0 || !std::isfinite(magnitude)) {
-            d.Negative = d.Negative && magnitude != 0.0;
-            return d;
+            Negative = Negative && magnitude != 0.0;
+            return;
         }
         char buffer[64];
         char* const end = buffer + sizeof buffer;
         auto result = shortest ? std::to_chars(buffer, end, magnitude, std::chars_format::scientific)
                                : std::to_chars(buffer, end, magnitude, std::chars_format::scientific, 16);
-        d.ParseScientific(buffer, result.ptr);
-        return d;
+        ParseScientific(buffer, result.ptr);
     }
 
     // The 17 significant digits rounded to `count` digits, as FromDouble then RoundToDigits give
@@ -56,24 +64,20 @@ struct DigitBuffer {
     // digit of x (T by half a unit, S by half a step between doubles, under 11.2 units). Rounding
     // to `count` digits decides at the midpoints between `count`-digit numbers, so T and S round
     // alike unless one of those midpoints lies that close to S; then the 17 digits are made.
-    static DigitBuffer Rounded(double value, int count) {
+    void SetRounded(double value, int count) {
         constexpr int kMaxShortcutDigits = 15;
         constexpr long long kMidpointMargin = 20;  // units of the 17th digit
         // Subnormal values are excluded: their step between doubles is not bounded by their size.
         if (count < 1 || count > kMaxShortcutDigits || std::fabs(value) < DBL_MIN) {
-            DigitBuffer d = FromDouble(value);
-            d.RoundToDigits(count);
-            return d;
+            SetDigitsOf(value, false);
+        } else if (count <= kMaxScaledDigits && ScaledRound(value, count)) {
+            return;
+        } else {
+            SetDigitsOf(value, true);
+            if (!IsZero() && Count > count && NearMidpoint(*this, count, kMidpointMargin))
+                SetDigitsOf(value, false);
         }
-        DigitBuffer d;
-        if (count <= kMaxScaledDigits && d.ScaledRound(value, count))
-            return d;
-        d = FromDigitsOf(value, true);
-        if (!d.IsZero() && d.Count > count && NearMidpoint(d, count, kMidpointMargin)) {
-            d = FromDouble(value);
-        }
-        d.RoundToDigits(count);
-        return d;
+        RoundToDigits(count);
     }
 
     static constexpr int kMaxScaledDigits = 12;
@@ -97,10 +101,12 @@ struct DigitBuffer {
         const double magnitude = std::fabs(value);
         if (!std::isfinite(magnitude) || magnitude < DBL_MIN)
             return false;
-        int binaryExponent = 0;
-        std::frexp(magnitude, &binaryExponent);
+        // magnitude = 1.f x 2^binaryExponent (a normal double: read from its bits, not with frexp).
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &magnitude, sizeof bits);
+        const int binaryExponent = static_cast<int>(bits >> 52) - 1023;
         // floor(log10(magnitude)), or one less: corrected below.
-        int decimalExponent = static_cast<int>(std::floor((binaryExponent - 1) * 0.30102999566398120));
+        int decimalExponent = static_cast<int>(std::floor(binaryExponent * 0.30102999566398120));
         const long double lowest = kPowers[count - 1];
         const long double bound = kPowers[count];
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -128,14 +134,30 @@ struct DigitBuffer {
             Negative = std::signbit(value);
             Exponent = exponent;
             Count = count;
-            for (int i = count - 1; i >= 0; --i) {
-                Digits[i] = static_cast<char>('0' + digits % 10);
-                digits /= 10;
-            }
+            WriteDigits(digits, count);
             DropTrailingZeros();
             return true;
         }
         return false;
+    }
+
+    // The `count` decimal digits of `digits`, two at a time from the end (half the dependent divisions).
+    void WriteDigits(unsigned long long digits, int count) {
+        static constexpr char kPairs[] =
+            "000102030405060708091011121314151617181920212223242526272829303132333435363738394041424344454647"
+            "4849"
+            "505152535455565758596061626364656667686970717273747576777879808182838485868788899091929394959697"
+            "9899";
+        int i = count;
+        while (i >= 2) {
+            const auto pair = static_cast<unsigned>(digits % 100) * 2;
+            digits /= 100;
+            i -= 2;
+            Digits[i] = kPairs[pair];
+            Digits[i + 1] = kPairs[pair + 1];
+        }
+        if (i == 1)
+            Digits[0] = static_cast<char>('0' + digits % 10);
     }
 
     // True when the digits after the first `count` lie within `margin` units of the 17th digit of
@@ -312,7 +334,8 @@ void AppendScientific(std::string& out, double value, int decimals, int exponent
         out += value > 0 ? "INF" : "-INF";
         return;
     }
-    const DigitBuffer d = DigitBuffer::Rounded(value, decimals + 1);
+    DigitBuffer d;
+    d.SetRounded(value, decimals + 1);
     // Built in a buffer and appended once: the output writes millions of these.
     char stack[64];
     std::unique_ptr<char[]> heap;
@@ -353,7 +376,8 @@ std::string FormatGeneral(double value, int precision, int exponentDigits, char 
         const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value)).ptr;
         return std::string(buffer, end);
     }
-    const DigitBuffer d = DigitBuffer::Rounded(value, precision);
+    DigitBuffer d;
+    d.SetRounded(value, precision);
     if (d.IsZero())
         return "0";
     std::string out;

@@ -93,18 +93,35 @@ TWP7_Model::TWP7_Model(std::shared_ptr<const TModelRunContext> context)
 }
 
 double TWP7_Model::WindowMaximum(const std::vector<double>& load, const std::vector<double>* factor,
-                                 int period, int lastStart) const {
+                                 int period, int lastStart) {
     double best = 0.0;
     const long n = static_cast<long>(load.size());
-    for (int s = 0; s <= lastStart; ++s) {
+    if (lastStart < 0)
+        return best;
+    if (period < 1) {
+        for (int s = 0; s <= lastStart; ++s)
+            best = std::max(best, Div(0.0, period));
+        return best;
+    }
+    // Each day's term is made once, not once per window that holds it; the sums add the same terms
+    // in the same order, so the results are the same to the last bit.
+    const std::vector<double>* terms = &load;
+    if (factor) {
+        windowTerms_.resize(load.size());
+        for (long j = 0; j < n; ++j)
+            windowTerms_[j] = load[j] * (*factor)[j];
+        terms = &windowTerms_;
+    }
+    // Windows that reach past the series end in a range error, after the windows before them.
+    const long lastWhole = std::min<long>(lastStart, n - period);
+    for (long s = 0; s <= lastWhole; ++s) {
         double sum = 0.0;
-        for (long j = s; j <= static_cast<long>(s) + period - 1; ++j) {
-            if (j < 0 || j >= n)
-                throw ERangeError();
-            sum += factor ? load[j] * (*factor)[j] : load[j];
-        }
+        for (long j = s; j < s + period; ++j)
+            sum += (*terms)[j];
         best = std::max(best, Div(sum, period));
     }
+    if (lastStart > lastWhole)
+        throw ERangeError();
     return best;
 }
 

@@ -57,11 +57,12 @@ class TWP7_Model final : public TSimpleModel, public IWP7 {
 
   private:
     double WindowMaximum(const std::vector<double>& load, const std::vector<double>* factor, int period,
-                         int lastStart) const;
+                         int lastStart);
 
     std::shared_ptr<const TModelRunContext> context_;
     // Daily series, kept between calls so that a pair allocates only when its series is longer.
     std::vector<double> emission_, loadStanding_, f1_, f2_, f3_;
+    std::vector<double> windowTerms_;  ///< the daily terms a window sums
     double loadDrift_ = 0, loadRunoff_ = 0, loadOther_ = 0, loadErosion_ = 0, loadTotal_ = 0;
     double peakStanding_ = 0, peakFlowing_ = 0, dilution_ = 0;
     std::array<double, 3> twaStanding_{}, twaFlowing_{};
