@@ -185,6 +185,8 @@ TEST_F(WP7Test, TimeLagMovesRunoffAndErosionToALaterDay) {
 TEST_F(WP7Test, PeriodLongerThanTheSimulatedDaysIsARangeError) {
     source.parameters["T_NOEC_FISH_d"] = 5;  // more than MAXIMUM_EXPOSURE_TIME_d + 1
     EXPECT_THROW_MSG(Run(MakeRecord()), ERangeError, "Range check error");
+    source.parameters["T_NOEC_FISH_d"] = 0;  // a window of no days: its mean divides 0 by 0
+    EXPECT_THROW(Run(MakeRecord()), EInvalidOp);
 }
 
 TEST_F(WP7Test, ExampleModeTracesAndWritesTheDetailFile) {
