@@ -83,7 +83,7 @@ struct DigitBuffer {
     static constexpr int kMaxScaledDigits = 12;
 
     // The value rounded to `count` significant digits by scaling it with an exact power of ten in
-    // extended precision, about five times cheaper than making its decimal digits. The scaled value
+    // extended precision, much cheaper than making its decimal digits. The scaled value
     // is off by at most 2^-64 of itself (one rounding; the powers up to 10^27 are exact), under
     // 1e-7 units of its last digit for 12 digits, and the 17-digit form moves the value by at most
     // 5e-6 units; so a fraction farther than 1e-3 from one half rounds as the 17 digits do. Closer
@@ -144,10 +144,10 @@ struct DigitBuffer {
     // The `count` decimal digits of `digits`, two at a time from the end (half the dependent divisions).
     void WriteDigits(unsigned long long digits, int count) {
         static constexpr char kPairs[] =
-            "000102030405060708091011121314151617181920212223242526272829303132333435363738394041424344454647"
-            "4849"
-            "505152535455565758596061626364656667686970717273747576777879808182838485868788899091929394959697"
-            "9899";
+            "00010203040506070809101112131415161718192021222324"
+            "25262728293031323334353637383940414243444546474849"
+            "50515253545556575859606162636465666768697071727374"
+            "75767778798081828384858687888990919293949596979899";
         int i = count;
         while (i >= 2) {
             const auto pair = static_cast<unsigned>(digits % 100) * 2;

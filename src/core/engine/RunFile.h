@@ -23,8 +23,10 @@ class EInOutError : public EMivoError {
 /// A run that is killed leaves only the ".partial" file, which the next run of the case overwrites.
 ///
 /// A file of rows can bypass the page cache: the output of a large run takes gigabytes, and copying
-/// them through the cache costs the kernel as much CPU as a sixth of the calculation. Where the file
-/// system refuses that, the file is written through the cache as usual.
+/// them through the cache costs the kernel as much CPU as a tenth of the calculation. Its blocks are
+/// then written in the background while the next one fills, and a failed block raises at the next
+/// block or at the commit. Where the file system refuses that, the file is written through the cache
+/// as usual.
 class TRunFile {
   public:
     enum class Kind { Output, Log };  ///< chooses the wording of the retry question
