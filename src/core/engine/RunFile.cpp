@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <utility>
 
 #include "common/Format.h"
@@ -19,7 +18,6 @@ namespace {
 // Large buffers: the output file takes millions of rows and each write is checked at once. A
 // multiple of the block size, so that writes past the page cache stay aligned.
 constexpr size_t kBufferSize = 4 << 20;
-constexpr size_t kBufferAlignment = 4096;
 }  // namespace
 
 TRunFile::~TRunFile() {
@@ -50,28 +48,16 @@ void TRunFile::Create(const std::string& path, Kind kind, Cache cache) {
 }
 
 bool TRunFile::OpenTemporary(Cache cache) {
-    const std::string temporary = TemporaryPath();
-    constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC;
     bypassingCache_ = false;
-    if (cache == Cache::Bypass) {
-        fd_ = ::open(temporary.c_str(), kFlags | O_DIRECT, 0666);
-        bypassingCache_ = fd_ >= 0;
-    }
-    if (fd_ < 0)
-        fd_ = ::open(temporary.c_str(), kFlags, 0666);  // also where the file system has no O_DIRECT
+    fd_ = cache == Cache::Bypass ? OpenBypassingCache(TemporaryPath(), kFlags, bypassingCache_)
+                                 : ::open(TemporaryPath().c_str(), kFlags | O_CLOEXEC, 0666);
     if (fd_ < 0)
         return false;
     if (!buffer_)
-        buffer_ = AllocateBuffer();
+        buffer_ = AllocateAlignedBuffer(kBufferSize);
     buffered_ = 0;
     return true;
-}
-
-TRunFile::TBuffer TRunFile::AllocateBuffer() {
-    TBuffer buffer(static_cast<char*>(std::aligned_alloc(kBufferAlignment, kBufferSize)));
-    if (!buffer)
-        throw std::bad_alloc();
-    return buffer;
 }
 
 void TRunFile::Fail(const std::string& reason) const {
@@ -101,7 +87,7 @@ void TRunFile::Flush() {
         Fail(created_ ? "file closed" : "file not open");
     FinishBackgroundWrite();
     // Only whole blocks go past the cache; the rest of the file goes through it from here on.
-    if (buffered_ % kBufferAlignment != 0)
+    if (buffered_ % kDirectIoAlignment != 0)
         StopBypassingCache();
     WriteBuffer();
     FinishBackgroundWrite();
@@ -113,7 +99,7 @@ void TRunFile::WriteBuffer() {
         // A write past the cache waits for the disk: it goes on in the background while the caller
         // fills the other buffer.
         if (!spare_)
-            spare_ = AllocateBuffer();
+            spare_ = AllocateAlignedBuffer(kBufferSize);
         std::swap(buffer_, spare_);
         buffered_ = 0;
         writer_ = std::thread([this] {
@@ -156,8 +142,7 @@ void TRunFile::WriteAll(const char* data, size_t size) {
 void TRunFile::StopBypassingCache() {
     if (!bypassingCache_)
         return;
-    const int flags = ::fcntl(fd_, F_GETFL);
-    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_DIRECT) < 0)
+    if (!mivo::StopBypassingCache(fd_))
         Fail(std::strerror(errno));
     bypassingCache_ = false;
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "common/DirectIo.h"
 #include "common/Error.h"
 
 namespace mivo {
@@ -61,11 +60,6 @@ class TRunFile {
     std::string TemporaryPath() const { return path_ + kTemporarySuffix; }
 
   private:
-    struct FreeBuffer {
-        void operator()(char* buffer) const { std::free(buffer); }
-    };
-    using TBuffer = std::unique_ptr<char, FreeBuffer>;
-    static TBuffer AllocateBuffer();
     bool OpenTemporary(Cache cache);
     void WriteBuffer();
     /// Waits for the block written in the background and raises its failure.
@@ -76,9 +70,9 @@ class TRunFile {
     [[noreturn]] void Fail(const std::string& reason) const;
     int fd_ = -1;
     bool bypassingCache_ = false;
-    TBuffer buffer_;
+    TAlignedBuffer buffer_;
     size_t buffered_ = 0;
-    TBuffer spare_;  ///< the block being written in the background
+    TAlignedBuffer spare_;  ///< the block being written in the background
     std::thread writer_;
     std::string backgroundError_;
     std::string path_;

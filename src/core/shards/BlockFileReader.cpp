@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <new>
 
 #include "common/Format.h"
 #include "core/engine/RunFile.h"
@@ -14,20 +13,17 @@ namespace mivo {
 namespace {
 // A multiple of any block size, so that every read past the cache starts and ends aligned.
 constexpr size_t kBlockSize = 4 << 20;
-constexpr size_t kBufferAlignment = 4096;
 }  // namespace
 
 TBlockFileReader::TBlockFileReader(const std::string& path) : path_(path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECT);
-    bypassingCache_ = fd_ >= 0;
-    if (fd_ < 0)
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);  // also where the file system has no O_DIRECT
+    fd_ = OpenBypassingCache(path, O_RDONLY, bypassingCache_);
     if (fd_ < 0)
         Fail();
-    buffer_.reset(static_cast<char*>(std::aligned_alloc(kBufferAlignment, kBlockSize)));
-    if (!buffer_) {
+    try {
+        buffer_ = AllocateAlignedBuffer(kBlockSize);
+    } catch (...) {
         ::close(fd_);
-        throw std::bad_alloc();
+        throw;
     }
 }
 
@@ -44,8 +40,7 @@ std::string_view TBlockFileReader::Next() {
             continue;
         if (count < 0 && errno == EINVAL && bypassingCache_) {
             // Opened past the cache, but the file system will not read that way after all.
-            const int flags = ::fcntl(fd_, F_GETFL);
-            if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_DIRECT) < 0)
+            if (!StopBypassingCache(fd_))
                 Fail();
             bypassingCache_ = false;
             continue;

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <string_view>
+
+#include "common/DirectIo.h"
 
 namespace mivo {
 
@@ -22,14 +21,11 @@ class TBlockFileReader {
     std::string_view Next();
 
   private:
-    struct FreeBuffer {
-        void operator()(char* buffer) const { std::free(buffer); }
-    };
     [[noreturn]] void Fail() const;
     std::string path_;
     int fd_ = -1;
     bool bypassingCache_ = false;
-    std::unique_ptr<char, FreeBuffer> buffer_;
+    TAlignedBuffer buffer_;
 };
 
 }  // namespace mivo
