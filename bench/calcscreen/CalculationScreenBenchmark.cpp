@@ -135,12 +135,20 @@ int main(int argc, char* argv[]) {
 
         // The window's reaction time: the largest gap between ticks of a 10 ms timer.
         double longestGap = 0;
-        Clock::time_point lastTick = Clock::now();
+        double longestGapEnd = 0;  // seconds into the run
+        std::string longestGapTask;
+        Clock::time_point runStart = Clock::now();
+        Clock::time_point lastTick = runStart;
         QTimer probe;
         probe.setInterval(10);
         QObject::connect(&probe, &QTimer::timeout, [&] {
             const auto now = Clock::now();
-            longestGap = std::max(longestGap, std::chrono::duration<double>(now - lastTick).count());
+            const double gap = std::chrono::duration<double>(now - lastTick).count();
+            if (gap > longestGap) {
+                longestGap = gap;
+                longestGapEnd = std::chrono::duration<double>(now - runStart).count();
+                longestGapTask = screen->TaskText().toStdString();
+            }
             lastTick = now;
         });
         QTimer grab;
@@ -161,6 +169,7 @@ int main(int argc, char* argv[]) {
         const double rssBefore = MemoryMB("VmRSS");
         const double cpuBefore = CpuSeconds();
         const auto start = Clock::now();
+        runStart = start;
         lastTick = start;
         probe.start();
         grab.start();
@@ -182,7 +191,9 @@ int main(int argc, char* argv[]) {
         std::cout << mivo::Format("memory: %.0f MB before the run, %.0f MB after, %.0f MB peak",
                                   {rssBefore, MemoryMB("VmRSS"), MemoryMB("VmHWM")})
                   << "\n";
-        std::cout << mivo::Format("window unresponsive at most: %.3f s", {longestGap}) << "\n";
+        std::cout << mivo::Format("window unresponsive at most: %.3f s (until %.2f s into the run, task: %s)",
+                                  {longestGap, longestGapEnd, longestGapTask})
+                  << "\n";
         if (log.isEmpty())
             result = 1;
         platform.SetDialogParent(nullptr);

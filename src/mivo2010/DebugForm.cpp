@@ -69,33 +69,29 @@ void TDebugForm::OnInterfaceThread(F&& f) {
         QMetaObject::invokeMethod(this, std::forward<F>(f), Qt::QueuedConnection);
 }
 
-void TDebugForm::AddLine(const std::string& line) {
+void TDebugForm::AddLine(std::string_view line) {
     std::lock_guard<std::mutex> lock(pendingMutex_);
-    NextPendingSlot().assign(line);
-    PendingLineAdded();
+    pendingBlocks_.emplace_back().Add(line, TIndicatorGroup::Unknown);
+    ++pendingLineCount_;
+    TTraceLines spare;
+    PendingBlockAdded(spare);
 }
 
-void TDebugForm::TakeLine(std::string& line) {
+void TDebugForm::TakeLines(TTraceLines& lines) {
     std::lock_guard<std::mutex> lock(pendingMutex_);
-    NextPendingSlot().swap(line);
-    PendingLineAdded();
+    pendingLineCount_ += lines.Count();
+    pendingBlocks_.emplace_back().Swap(lines);
+    PendingBlockAdded(lines);
+    lines.Clear();
 }
 
-std::string& TDebugForm::NextPendingSlot() {
-    // Kept as they come; the conversion for the memo is left to the lines that are shown.
-    const size_t capacity = static_cast<size_t>(kMaxLines);
-    if (pendingLines_.size() < capacity && pendingCount_ == pendingLines_.size()) {
-        ++pendingCount_;
-        return pendingLines_.emplace_back();
+void TDebugForm::PendingBlockAdded(TTraceLines& spare) {
+    const size_t kept = static_cast<size_t>(kMaxLines);
+    while (pendingLineCount_ - pendingBlocks_.front().Count() >= kept) {
+        pendingLineCount_ -= pendingBlocks_.front().Count();
+        spare.Swap(pendingBlocks_.front());
+        pendingBlocks_.pop_front();
     }
-    if (pendingCount_ < capacity)
-        return pendingLines_[(pendingFirst_ + pendingCount_++) % pendingLines_.size()];
-    std::string& oldest = pendingLines_[pendingFirst_];  // the oldest line makes room
-    pendingFirst_ = (pendingFirst_ + 1) % capacity;
-    return oldest;
-}
-
-void TDebugForm::PendingLineAdded() {
     if (appendQueued_ || !visible_)
         return;
     appendQueued_ = true;
@@ -108,11 +104,21 @@ void TDebugForm::AppendPendingLines() {
     QStringList texts;
     {
         std::lock_guard<std::mutex> lock(pendingMutex_);
-        texts.reserve(static_cast<qsizetype>(pendingCount_));
-        for (size_t i = 0; i < pendingCount_; ++i)
-            texts << QString::fromStdString(pendingLines_[(pendingFirst_ + i) % pendingLines_.size()]);
-        pendingFirst_ = 0;
-        pendingCount_ = 0;
+        texts.reserve(static_cast<qsizetype>(std::min<size_t>(pendingLineCount_, kMaxLines)));
+        // The oldest block may begin with lines beyond the newest ones kept.
+        size_t skip = pendingLineCount_ > static_cast<size_t>(kMaxLines) ? pendingLineCount_ - kMaxLines : 0;
+        for (const TTraceLines& block : pendingBlocks_) {
+            for (size_t i = 0; i < block.Count(); ++i) {
+                if (skip > 0) {
+                    --skip;
+                    continue;
+                }
+                const std::string_view line = block.Message(i);
+                texts << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+            }
+        }
+        pendingBlocks_.clear();
+        pendingLineCount_ = 0;
         appendQueued_ = false;
     }
     if (texts.isEmpty())
@@ -123,8 +129,8 @@ void TDebugForm::AppendPendingLines() {
 void TDebugForm::ClearLines() {
     {
         std::lock_guard<std::mutex> lock(pendingMutex_);
-        pendingFirst_ = 0;
-        pendingCount_ = 0;
+        pendingBlocks_.clear();
+        pendingLineCount_ = 0;
     }
     OnInterfaceThread([this] { memo_->clear(); });
 }

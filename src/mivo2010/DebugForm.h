@@ -1,9 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include <QStringList>
 #include <QWidget>
@@ -23,8 +23,8 @@ class TDebugForm : public QWidget, public IDebugWindow {
     explicit TDebugForm(TDebugManager& manager, QWidget* parent = nullptr);
     ~TDebugForm() override;
 
-    void AddLine(const std::string& line) override;
-    void TakeLine(std::string& line) override;
+    void AddLine(std::string_view line) override;
+    void TakeLines(TTraceLines& lines) override;
     void ClearLines() override;
     void ShowWindow() override;
     void ControlsChanged(const TDebugControls& controls) override;
@@ -45,11 +45,9 @@ class TDebugForm : public QWidget, public IDebugWindow {
     void OnInterfaceThread(F&& f);
     /// Appends the lines noted since the last time in one go.
     void AppendPendingLines();
-    /// The slot for the next line; when all are taken, the oldest line's.
-    std::string& NextPendingSlot();
-    /// After NextPendingSlot: wakes the memo when the window shows.
-    void PendingLineAdded();
-
+    /// After a block was added: drops the oldest blocks that hold none of the newest lines, the
+    /// first of them into `spare`, and wakes the memo when the window shows.
+    void PendingBlockAdded(TTraceLines& spare);
     TDebugManager& manager_;
     QPlainTextEdit* memo_;
     QPushButton* halt_;
@@ -57,12 +55,12 @@ class TDebugForm : public QWidget, public IDebugWindow {
     QPushButton* close_;
     // Lines come from the calculator's threads at thousands a second; they are noted here and
     // appended to the memo in batches, at most ten times a second.
-    // A ring of the newest lines: a slot keeps its storage when the next line replaces it, so a
-    // run tracing millions of lines allocates nothing per line once the ring is full.
+    // The newest lines as the blocks they came in (a pair's traces, or one line): a pair's block is
+    // kept as it is, and the oldest block's storage goes back to the caller, so a run tracing
+    // millions of lines copies and allocates nothing per line.
     std::mutex pendingMutex_;
-    std::vector<std::string> pendingLines_;
-    size_t pendingFirst_ = 0;  // slot of the oldest pending line
-    size_t pendingCount_ = 0;
+    std::deque<TTraceLines> pendingBlocks_;
+    size_t pendingLineCount_ = 0;
     bool appendQueued_ = false;
     std::atomic<bool> visible_{false};  // a hidden window keeps the newest lines aside
 };

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <regex>
 
 #include "E2EFixture.h"
 #include "common/sqlite/SqliteDatabase.h"
@@ -18,9 +19,9 @@ class ParallelRunTest : public E2ETest {};
 // A debug window that keeps what it is sent.
 class RecordingWindow : public IDebugWindow {
   public:
-    void AddLine(const std::string& line) override {
+    void AddLine(std::string_view line) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        lines_.push_back(line);
+        lines_.emplace_back(line);
     }
     void ClearLines() override {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -57,6 +58,18 @@ TEST_F(ParallelRunTest, TracesReachTheWindowInPairOrder) {
     const std::vector<std::string> parallel = window.Lines();
     GetDebugManager().AttachWindow(nullptr);
     EXPECT_GT(serial.size(), 1000u);
+    // A pair's trace: its description, then its output row.
+    const std::regex pairLine(
+        "GridCell : (\\w+)([;,])GridCell_NUTS1 : \\w+\\2Region_NUTS1 : \\w+\\2Year : 20\\d\\d\\2Month : "
+        "\\d+\\2"
+        "Compound : [^;,]+\\2ApplicationCrop : [^;,]+\r\n(\\w+)\\2.*");
+    const auto traced = std::find_if(serial.begin(), serial.end(), [](const std::string& line) {
+        return line.rfind("GridCell : ", 0) == 0;
+    });
+    std::smatch match;
+    ASSERT_NE(traced, serial.end());
+    ASSERT_TRUE(std::regex_match(*traced, match, pairLine)) << *traced;
+    EXPECT_EQ(match[1], match[3]);
     EXPECT_TRUE(serial == parallel) << serial.size() << " lines serially, " << parallel.size()
                                     << " in parallel";
 }

@@ -92,6 +92,12 @@ TDebugSettings ReadDebugSettings(const TIniComponent& ini, const std::string& lo
     return s;
 }
 
+void IDebugWindow::TakeLines(TTraceLines& lines) {
+    for (size_t i = 0; i < lines.Count(); ++i)
+        AddLine(lines.Message(i));
+    lines.Clear();
+}
+
 TDebugManager::TDebugManager(const TDebugSettings& settings)
     : settings_(settings), uiThread_(std::this_thread::get_id()) {
     if (settings_.Transparency < 0 || settings_.Transparency > 255) {
@@ -128,7 +134,7 @@ void TDebugManager::CloseLogFile() {
 }
 
 namespace {
-thread_local std::vector<TTraceLine>* tCapture = nullptr;
+thread_local TTraceLines* tCapture = nullptr;
 }  // namespace
 
 bool TDebugManager::IsTraced(TIndicatorGroup group) const {
@@ -137,7 +143,7 @@ bool TDebugManager::IsTraced(TIndicatorGroup group) const {
            (tCapture != nullptr || hasDestination_.load(std::memory_order_relaxed));
 }
 
-TTraceCapture::TTraceCapture(std::vector<TTraceLine>* sink) : previous_(tCapture) {
+TTraceCapture::TTraceCapture(TTraceLines* sink) : previous_(tCapture) {
     tCapture = sink;
 }
 
@@ -149,7 +155,7 @@ void TDebugManager::Log(std::string_view message, TIndicatorGroup group) {
     if (!IsTraced(group))
         return;
     if (tCapture) {
-        tCapture->push_back({std::string(message), group});
+        tCapture->Add(message, group);
         return;
     }
     // The window and the file are attached and closed from other threads: read them under the lock.
@@ -157,7 +163,7 @@ void TDebugManager::Log(std::string_view message, TIndicatorGroup group) {
     if (!window_ && !file_)
         return;
     if (window_) {
-        window_->AddLine(std::string(message));
+        window_->AddLine(message);
         if (halted_)
             WaitWhileHalted(lock);
     }
@@ -169,27 +175,38 @@ void TDebugManager::Log(std::string_view message, TIndicatorGroup group) {
     }
 }
 
-void TDebugManager::Log(std::vector<TTraceLine>& lines) {
-    if (lines.empty())
+void TDebugManager::Log(TTraceLines& lines) {
+    if (lines.Empty())
         return;
     if (tCapture) {
-        for (const TTraceLine& line : lines)
-            if (IsTraced(line.Group))
-                tCapture->push_back(line);
+        for (size_t i = 0; i < lines.Count(); ++i)
+            if (IsTraced(lines.Group(i)))
+                tCapture->Add(lines.Message(i), lines.Group(i));
         return;
     }
     std::unique_lock<std::mutex> lock(mutex_);
     if (!window_ && !file_)
         return;
-    for (TTraceLine& line : lines) {
-        if (!IsTraced(line.Group))
-            continue;
+    bool allTraced = true;
+    for (size_t i = 0; i < lines.Count() && allTraced; ++i)
+        allTraced = IsTraced(lines.Group(i));
+    if (window_ && allTraced && !halted_) {
+        // Nothing waits between the lines: the window takes them in one go.
         if (file_)
-            WriteToFile(line.Message);
-        if (window_) {
-            window_->TakeLine(line.Message);
-            if (halted_)
-                WaitWhileHalted(lock);
+            for (size_t i = 0; i < lines.Count(); ++i)
+                WriteToFile(lines.Message(i));
+        window_->TakeLines(lines);
+    } else {
+        for (size_t i = 0; i < lines.Count(); ++i) {
+            if (!IsTraced(lines.Group(i)))
+                continue;
+            if (file_)
+                WriteToFile(lines.Message(i));
+            if (window_) {
+                window_->AddLine(lines.Message(i));
+                if (halted_)
+                    WaitWhileHalted(lock);
+            }
         }
     }
     if (std::this_thread::get_id() == uiThread_) {

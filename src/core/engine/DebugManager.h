@@ -13,14 +13,11 @@
 
 #include "common/DateTime.h"
 #include "common/Error.h"
+#include "core/engine/TraceLines.h"
 
 namespace mivo {
 
 class TIniComponent;
-
-/// The indicator group of a trace message.
-enum class TIndicatorGroup : int { Terrestrial = 0, Aquatic = 1, GroundWater = 2, Workers = 3, Unknown = 4 };
-inline constexpr int IndicatorGroupCount = 5;
 
 /// Raised by the debug manager for a configuration it cannot use or a log file it cannot write.
 class EDebugManager : public EMivoError {
@@ -52,10 +49,10 @@ struct TDebugControls {
 class IDebugWindow {
   public:
     virtual ~IDebugWindow() = default;
-    virtual void AddLine(const std::string& line) = 0;
-    /// Adds the line and may take its text, leaving `line` with any other text (a window that keeps
-    /// lines swaps the text into its store instead of copying it).
-    virtual void TakeLine(std::string& line) { AddLine(line); }
+    virtual void AddLine(std::string_view line) = 0;
+    /// Adds every line in order and may take their storage, leaving `lines` empty (a window that
+    /// keeps lines keeps the block as it is instead of copying each text).
+    virtual void TakeLines(TTraceLines& lines);
     virtual void ClearLines() = 0;
     virtual void ShowWindow() = 0;
     /// The buttons changed (after a reset, Halt, Release or Step).
@@ -80,24 +77,18 @@ std::string SetAsideLogFileName(const std::string& fileName);
 /// existing file is deleted.
 TDebugSettings ReadDebugSettings(const TIniComponent& ini, const std::string& logsFolder, TDateTime now);
 
-/// One traced message and its group.
-struct TTraceLine {
-    std::string Message;
-    TIndicatorGroup Group;
-};
-
 /// While an object of this class lives, the messages traced on this thread are collected into `sink`
 /// instead of reaching the window or the file: calculation threads collect a pair's traces, and the
 /// run writes them in pair order, so a parallel run traces exactly as a serial one.
 class TTraceCapture {
   public:
-    explicit TTraceCapture(std::vector<TTraceLine>* sink);
+    explicit TTraceCapture(TTraceLines* sink);
     ~TTraceCapture();
     TTraceCapture(const TTraceCapture&) = delete;
     TTraceCapture& operator=(const TTraceCapture&) = delete;
 
   private:
-    std::vector<TTraceLine>* previous_;
+    TTraceLines* previous_;
 };
 
 /// The model application's trace facility. Messages of the groups switched on go to the debug window
@@ -122,8 +113,9 @@ class TDebugManager {
     void Log(std::string_view message, TIndicatorGroup group);
     void Log(std::string_view message, int group) { Log(message, static_cast<TIndicatorGroup>(group)); }
     /// The traces a calculation thread collected for one pair, in their order: as Log for each, under
-    /// one lock and with one round of messages for the pair. The window may take the messages' texts.
-    void Log(std::vector<TTraceLine>& lines);
+    /// one lock and with one round of messages for the pair. The window may take the lines' storage and
+    /// leave `lines` empty.
+    void Log(TTraceLines& lines);
     /// Start of a run: resets the buttons, empties the window and clears the stop request.
     void ClearLog();
     /// With true: a stop request; a waiting message passes and later ones do not wait until ClearLog.

@@ -132,6 +132,11 @@ TApplicationRowTexts TPairWorker::ApplicationTexts(const Ref<ICompoundApplicatio
     field(b, format.General(application->GetDriftMitigationFactor(), 2));
     field(b, format.General(application->GetFieldMarginWidth_m(), 2));
     field(b, application->GetFloweringWeedsInCrop() ? "True" : "False");
+
+    texts.Description = "Year : " + std::to_string(application->GetYear()) + sep +
+                        "Month : " + std::to_string(application->GetMonthNr()) + sep +
+                        "Compound : " + NameOf(texts.Compound) + sep +
+                        "ApplicationCrop : " + NameOf(texts.Crop);
     return texts;
 }
 
@@ -152,6 +157,7 @@ TGridCellRowTexts TPairWorker::GridCellTexts(const Ref<IGridCell>& gridCell, con
     texts.Fields += TOutputFormat::Quoted(gridCell->GetNuts0());
     texts.Fields.push_back(sep);
     texts.Fields += TOutputFormat::Quoted(gridCell->GetNuts1());
+    texts.Description = "GridCell : " + IdOf(gridCell) + sep + "GridCell_NUTS1 : " + gridCell->GetNuts1();
     return texts;
 }
 
@@ -234,7 +240,7 @@ void TPairWorker::Compute(const TPairJob& job, TPairResult& result, bool collect
     result.Issues.clear();
     result.ModelError.clear();
     result.PrepareError.clear();
-    result.Traces.clear();
+    result.Traces.Clear();
     result.CompletedModels = 0;
     result.RowTraced = false;
     std::optional<TTraceCapture> capture;
@@ -260,21 +266,22 @@ void TPairWorker::Compute(const TPairJob& job, TPairResult& result, bool collect
     // The pair's description and row are traced here too, so that the thread writing the files
     // only passes the lines on.
     if (collectTraces && job.RegionId && GetDebugManager().IsTraced(TIndicatorGroup::Unknown)) {
-        result.Traces.push_back({PairDescription(job, *job.RegionId, format_.ListSeparator()) + "\r\n" + row,
-                                 TIndicatorGroup::Unknown});
+        TracePair(job, row, result.Traces);
         result.RowTraced = true;
     }
 }
 
+void TPairWorker::TracePair(const TPairJob& job, const std::string& row, TTraceLines& lines) const {
+    const char separator = format_.ListSeparator();
+    const std::string_view sep(&separator, 1);
+    lines.Add({job.GridCell->Description, sep, "Region_NUTS1 : ", *job.RegionId, sep,
+               job.Application->Description, "\r\n", row},
+              TIndicatorGroup::Unknown);
+}
+
 std::string TPairWorker::PairDescription(const TPairJob& job, const std::string& regionId, char separator) {
-    const auto& cell = *job.GridCell->GridCell;
-    const auto& app = *job.Application->Application;
-    const char sep = separator;
-    return "GridCell : " + IdOf(job.GridCell->GridCell) + sep + "GridCell_NUTS1 : " + cell.GetNuts1() + sep +
-           "Region_NUTS1 : " + regionId + sep + "Year : " + std::to_string(app.GetYear()) + sep +
-           "Month : " + std::to_string(app.GetMonthNr()) + sep +
-           "Compound : " + NameOf(job.Application->Compound) + sep +
-           "ApplicationCrop : " + NameOf(job.Application->Crop);
+    return job.GridCell->Description + separator + "Region_NUTS1 : " + regionId + separator +
+           job.Application->Description;
 }
 
 void TPairWorker::ComputeModels(const TModelPair& pair, std::string& row, TPairResult& result) {

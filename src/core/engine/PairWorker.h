@@ -26,14 +26,16 @@ struct TApplicationRowTexts {
     Ref<ICompoundApplication> Application;
     Ref<ICrop> Crop;
     Ref<ICompound> Compound;
-    std::string BeforeArea;  ///< fields 6..18, each preceded by the separator
-    std::string AfterArea;   ///< fields 20..25, each preceded by the separator
+    std::string BeforeArea;   ///< fields 6..18, each preceded by the separator
+    std::string AfterArea;    ///< fields 20..25, each preceded by the separator
+    std::string Description;  ///< the pair description's year, month, compound and crop
 };
 
 /// What every output row of one grid cell shares: fields 1..5.
 struct TGridCellRowTexts {
     Ref<IGridCell> GridCell;
     std::string Fields;
+    std::string Description;  ///< the pair description's grid cell and its NUTS1 region
 };
 
 /// One grid cell × application pair to compute. The treated area of this grid cell travels with the
@@ -51,7 +53,7 @@ struct TPairJob {
 /// worker could not be prepared for the pair, `PrepareError` holds the reason and there is no row.
 struct TPairResult {
     std::string Row;
-    std::vector<TTraceLine> Traces;  ///< the models' trace messages, when the worker collects them
+    TTraceLines Traces;  ///< the models' trace messages, when the worker collects them
     std::string Issues;
     std::string ModelError;
     std::string PrepareError;
@@ -95,6 +97,8 @@ class TPairWorker {
     void ComputeModels(const TModelPair& pair, std::string& row, TPairResult& result);
     void AppendIndicators(std::string& row, const class TSimpleModel& model, int index) const;
     void AppendMissing(std::string& row, int fromModel) const;
+    /// Traces the pair's description and its row as one message.
+    void TracePair(const TPairJob& job, const std::string& row, TTraceLines& lines) const;
     static void CheckFinite(const class TSimpleModel& model);
 
     std::shared_ptr<const TModelRunContext> context_;

@@ -330,6 +330,7 @@ Ref<IIntfIndexedCollection> TGeometryFinder::FindRegions(const Ref<IPeriod>& per
         };
         std::vector<Candidate> candidates;
         for (records.MoveFirst(); !records.IsEOF(); records.MoveNext()) {
+            GetPlatform().ProcessMessages();
             auto shape = records.Shape();
             candidates.push_back({shape ? shape->Extent() : TMapRectangle(),
                                   layer->Name() + "#" + records.Value("FeatureID").AsString()});

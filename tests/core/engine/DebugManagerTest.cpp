@@ -20,9 +20,9 @@ using test::TempDir;
 
 class FakeWindow : public IDebugWindow {
   public:
-    void AddLine(const std::string& line) override {
+    void AddLine(std::string_view line) override {
         std::lock_guard<std::mutex> lock(m);
-        lines.push_back(line);
+        lines.emplace_back(line);
     }
     void ClearLines() override {
         std::lock_guard<std::mutex> lock(m);
@@ -175,7 +175,7 @@ TEST(DebugManagerLog, TracedOnlyWithAWindowAFileOrACapture) {
     TDebugManager m(AllGroups(false));
     EXPECT_FALSE(m.IsTraced(TIndicatorGroup::Unknown));
     {
-        std::vector<TTraceLine> sink;
+        TTraceLines sink;
         TTraceCapture capture(&sink);
         EXPECT_TRUE(m.IsTraced(TIndicatorGroup::Unknown));
     }

@@ -173,7 +173,7 @@ inline Ref<TCompoundApplication> MakeApplication(const TCompoundApplicationRecor
 /// Installs a debug manager with every group traced to a recording window, for one test.
 class RecordingDebugWindow : public IDebugWindow {
   public:
-    void AddLine(const std::string& line) override { lines.push_back(line); }
+    void AddLine(std::string_view line) override { lines.emplace_back(line); }
     void ClearLines() override { lines.clear(); }
     void ShowWindow() override {}
     void ControlsChanged(const TDebugControls&) override {}

@@ -882,7 +882,8 @@ TEST_F(Mivo2010Test, DebugWindowHaltsAndReleases) {
 }
 
 // A hidden window keeps the newest 20,000 lines in their order, whether they come one by one or as
-// the traces of a pair, also when its store has wrapped around and after it was shown.
+// the traces of a pair (also when only the second line of a pair is among the newest), and after it
+// was shown.
 TEST_F(Mivo2010Test, HiddenDebugWindowKeepsTheNewestLinesInOrder) {
     TDebugSettings settings;
     settings.Groups.fill(true);
@@ -890,22 +891,24 @@ TEST_F(Mivo2010Test, HiddenDebugWindowKeepsTheNewestLinesInOrder) {
     {
         TDebugForm window(GetDebugManager());
         auto line = [](int i) { return "line " + std::to_string(i); };
-        for (int i = 0; i < 20004; i += 3) {  // lines 0 to 20003
+        for (int i = 0; i < 20001; i += 3) {  // lines 0 to 20000
             GetDebugManager().Log(line(i), TIndicatorGroup::Unknown);
-            std::vector<TTraceLine> pair{{line(i + 1), TIndicatorGroup::Aquatic},
-                                         {line(i + 2), TIndicatorGroup::Workers}};
+            TTraceLines pair;
+            pair.Add(line(i + 1), TIndicatorGroup::Aquatic);
+            pair.Add(line(i + 2), TIndicatorGroup::Workers);
             GetDebugManager().Log(pair);
         }
+        GetDebugManager().Log(line(20001), TIndicatorGroup::Unknown);
         QStringList lines = window.Text().split('\n');
         ASSERT_EQ(lines.size(), 20000);
-        EXPECT_EQ(lines.front().toStdString(), line(4));
-        EXPECT_EQ(lines.back().toStdString(), line(20003));
+        for (int k = 0; k < 20000; ++k)
+            ASSERT_EQ(lines[k].toStdString(), line(2 + k));
         for (int i = 0; i < 3; ++i)
-            GetDebugManager().Log(line(20004 + i), TIndicatorGroup::Unknown);
+            GetDebugManager().Log(line(20002 + i), TIndicatorGroup::Unknown);
         lines = window.Text().split('\n');
         ASSERT_EQ(lines.size(), 20000);  // the memo keeps as many
-        EXPECT_EQ(lines.front().toStdString(), line(7));
-        EXPECT_EQ(lines.back().toStdString(), line(20006));
+        EXPECT_EQ(lines.front().toStdString(), line(5));
+        EXPECT_EQ(lines.back().toStdString(), line(20004));
     }
     SetDebugManager(nullptr);
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mivo {
+
+/// The indicator group of a trace message.
+enum class TIndicatorGroup : int { Terrestrial = 0, Aquatic = 1, GroundWater = 2, Workers = 3, Unknown = 4 };
+inline constexpr int IndicatorGroupCount = 5;
+
+/// Trace messages collected in order, each with its group. The texts share one buffer, so a list
+/// that is cleared and filled again for every pair allocates nothing once it has grown.
+class TTraceLines {
+  public:
+    /// Adds one message made of `parts` written one after the other.
+    void Add(std::initializer_list<std::string_view> parts, TIndicatorGroup group);
+    void Add(std::string_view message, TIndicatorGroup group) { Add({message}, group); }
+    /// Forgets the messages and keeps the storage.
+    void Clear();
+    void Swap(TTraceLines& other) noexcept;
+
+    size_t Count() const { return lines_.size(); }
+    bool Empty() const { return lines_.empty(); }
+    std::string_view Message(size_t index) const;
+    TIndicatorGroup Group(size_t index) const { return lines_[index].Group; }
+
+  private:
+    struct Line {
+        size_t End;  ///< one past the message's last character in texts_
+        TIndicatorGroup Group;
+    };
+    std::string texts_;
+    std::vector<Line> lines_;
+};
+
+}  // namespace mivo
