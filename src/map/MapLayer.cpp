@@ -1,5 +1,6 @@
 #include "map/MapLayer.h"
 
+#include <optional>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -157,6 +158,22 @@ TMapCoord LabelPointOf(const TMapShape& shape) {
 
 TMapLayer::TMapLayer() = default;
 
+namespace {
+
+/// Drawing and searching use a layer's own coordinates, never its reference system. A shapefile's
+/// reference system is read when the first feature is, and GDAL then searches its EPSG database for
+/// the best match, about 70 ms per opening; the system is read here, once, as the file states it.
+void SkipReferenceMatching(OGRLayer& layer) {
+    constexpr const char* kOption = "USE_OSR_FIND_MATCHES";
+    const char* previous = CPLGetThreadLocalConfigOption(kOption, nullptr);
+    const std::optional<std::string> saved = previous ? std::optional<std::string>(previous) : std::nullopt;
+    CPLSetThreadLocalConfigOption(kOption, "NO");
+    layer.GetSpatialRef();
+    CPLSetThreadLocalConfigOption(kOption, saved ? saved->c_str() : nullptr);
+}
+
+}  // namespace
+
 TMapLayer::TMapLayer(const std::string& fileName, const std::string& layerName) {
     Open(fileName, layerName);
 }
@@ -184,6 +201,7 @@ bool TMapLayer::Open(const std::string& fileName, const std::string& layerName) 
                                        : Format("The map file %s holds no layer %s", {fileName, layerName});
         return false;
     }
+    SkipReferenceMatching(*layer);
     auto source = std::make_shared<TGdalSource>();
     source->FileName = fileName;
     source->Layer = layer;

@@ -172,11 +172,18 @@ void TRunFile::Commit() {
 void TRunFile::CommitAs(const std::string& path) {
     Close();
     created_ = false;
+    // Replacing a file frees its blocks inside rename(), tenths of a second for gigabytes of output.
+    // While the old file is held open, that waits for its close, which a background thread makes.
+    const int replaced = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (std::rename(TemporaryPath().c_str(), path.c_str()) != 0) {
         std::string reason = std::strerror(errno);
+        if (replaced >= 0)
+            ::close(replaced);
         std::remove(TemporaryPath().c_str());
         throw EInOutError(Format("Could not rename \"%s\" to \"%s\": %s", {TemporaryPath(), path, reason}));
     }
+    if (replaced >= 0)
+        std::thread([replaced] { ::close(replaced); }).detach();
 }
 
 void TRunFile::Discard() noexcept {

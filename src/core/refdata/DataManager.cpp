@@ -140,6 +140,8 @@ void TEntityDataManager::ForEachRecord(TDbQuery& query, const std::string& label
         row(query);
         query.Next();
         State().SetProgress(++done);
+        // A run reads 100,000 applications and more: the window answers in between.
+        GetPlatform().ProcessMessages();
     }
     State().Reset();
 }

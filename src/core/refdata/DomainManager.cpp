@@ -6,6 +6,7 @@
 #include <map>
 
 #include "common/Format.h"
+#include "common/Platform.h"
 #include "common/TextUtils.h"
 #include "core/framework/IntfIndexedCollection.h"
 #include "core/framework/IntfList.h"
@@ -215,6 +216,7 @@ void TDomainManager::LoadApplications() {
                 applications_.push_back(application);
             }
             SetPosition(GetPosition() + 1);
+            GetPlatform().ProcessMessages();
         }
         Reset();
     } catch (const EDataManager& e) {
