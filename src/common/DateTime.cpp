@@ -105,10 +105,46 @@ int IsoWeekOfYear(int year, int month, int day) {
     return static_cast<int>((thursday - DaysFromCivil(ty, 1, 1)) / 7) + 1;
 }
 
+namespace {
+
+/// The plain forms "yyyy-mm-dd" and "yyyy-mm-dd hh:mm:ss" (or with "T"), read as the scan below reads
+/// them; a table of applications holds a date in every row, and the scan costs ten times as much.
+bool ReadPlainIsoDateTime(const std::string& text, int& n, int& y, int& mo, int& d, char& sep, int& h,
+                          int& mi, int& s) {
+    auto digits = [&](size_t at, size_t count) {
+        int number = 0;
+        for (size_t i = at; i < at + count; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            number = number * 10 + (text[i] - '0');
+        }
+        return number;
+    };
+    const bool date = (text.size() == 10 || text.size() == 19) && text[4] == '-' && text[7] == '-';
+    if (!date || (y = digits(0, 4)) < 0 || (mo = digits(5, 2)) < 0 || (d = digits(8, 2)) < 0)
+        return false;
+    n = 3;
+    if (text.size() == 10)
+        return true;
+    if (text[13] != ':' || text[16] != ':' || (h = digits(11, 2)) < 0 || (mi = digits(14, 2)) < 0 ||
+        (s = digits(17, 2)) < 0)
+        return false;
+    sep = text[10];
+    n = 7;
+    return true;
+}
+
+}  // namespace
+
 bool TryParseIsoDateTime(const std::string& text, TDateTime& value) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     char sep = 0;
-    int n = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &y, &mo, &d, &sep, &h, &mi, &s);
+    int n = 0;
+    if (!ReadPlainIsoDateTime(text, n, y, mo, d, sep, h, mi, s)) {
+        y = mo = d = h = mi = s = 0;
+        sep = 0;
+        n = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &y, &mo, &d, &sep, &h, &mi, &s);
+    }
     if (n < 3)
         return false;
     if (mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo))

@@ -56,6 +56,32 @@ TEST(DateTimeTest, DelphiDatesWeeksAndDays) {
     EXPECT_FALSE(TryParseIsoDateTime("2004-02-30", parsed));
 }
 
+// The plain forms are read without the scan; every other text reads as the scan reads it.
+TEST(DateTimeTest, IsoDateTimesPlainAndScanned) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"2004-05-06", "2004-05-06 00:00:00"},
+        {"2004-05-06T07:08:09", "2004-05-06 07:08:09"},
+        {"2004-02-29 23:59:59", "2004-02-29 23:59:59"},
+        {"2004-05-06X07:08:09", nullptr},
+        {"2004-05-06 24:00:00", nullptr},
+        {"2004-13-06", nullptr},
+        {"abcd-ef-gh", nullptr},
+        {" 2004-05-06", "2004-05-06 00:00:00"},
+        {"2004-5-6", "2004-05-06 00:00:00"},
+        {"2004-05-06 7:08:09", "2004-05-06 07:08:09"},
+        {"2004-05-06 07:08:0x", "2004-05-06 07:08:00"},
+        {"2004-05-0607:08:09", nullptr},
+    };
+    for (const auto& [text, expected] : cases) {
+        TDateTime parsed = 0;
+        const bool ok = TryParseIsoDateTime(text, parsed);
+        EXPECT_EQ(ok, expected != nullptr) << text;
+        if (ok && expected) {
+            EXPECT_EQ(FormatIsoDateTime(parsed), expected) << text;
+        }
+    }
+}
+
 TEST(FileUtilsTest, SortUniqueLinesIgnoresCaseAndKeepsFirst) {
     std::vector<std::string> lines = {"b", "A", "a", "B", "c"};
     SortUniqueLines(lines);

@@ -5,7 +5,12 @@
 namespace mivo {
 
 void TAggregatedObject::AspectChanged() {
-    if (auto observable = SelfAs<IObservable>(this))
+    Ref<IObservable> observable = observable_.Found.lock();
+    if (!observable) {
+        observable = SelfAs<IObservable>(this);
+        observable_.Found = observable;
+    }
+    if (observable)
         observable->Notify(observable);
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include "core/framework/Interface.h"
 
 namespace mivo {
+
+class IObservable;
 
 /// Common virtual base of the aspect mixins (see Aspects.h for the composition pattern).
 ///
@@ -14,6 +18,17 @@ namespace mivo {
 class TAggregatedObject : public virtual IInterface {
   protected:
     virtual void AspectChanged();
+
+  private:
+    /// The object's IObservable, found once: progress changes for every record a load reads, and
+    /// finding it costs a dynamic cast each time. A copy of the object finds its own.
+    struct ObservableOfSelf {
+        ObservableOfSelf() = default;
+        ObservableOfSelf(const ObservableOfSelf&) {}
+        ObservableOfSelf& operator=(const ObservableOfSelf&) { return *this; }
+        std::weak_ptr<IObservable> Found;
+    };
+    ObservableOfSelf observable_;
 };
 
 }  // namespace mivo

@@ -132,9 +132,13 @@ std::unique_ptr<TDbQuery> TEntityDataManager::OpenQuery(int index, const std::st
     return query;
 }
 
+void TEntityDataManager::StartRetrieving(std::int32_t count, const std::string& label) {
+    State().Start(count, Format("Initialisation: retrieving %s(s) ...", {label}));
+}
+
 void TEntityDataManager::ForEachRecord(TDbQuery& query, const std::string& label,
                                        const std::function<void(TDbQuery&)>& row) {
-    State().Start(query.RecordCount(), Format("Initialisation: retrieving %s(s) ...", {label}));
+    StartRetrieving(query.RecordCount(), label);
     int done = 0;
     while (!query.Eof()) {
         row(query);

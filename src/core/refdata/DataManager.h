@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 #include "common/Error.h"
 #include "core/framework/AggregatedObservable.h"
@@ -58,8 +60,23 @@ class TEntityDataManager : public virtual IDataManager {
     /// Starts the progress with the record count and "Initialisation: retrieving <label>(s) ...",
     /// calls `row` for every record and reports the records done; resets the progress at the end.
     void ForEachRecord(TDbQuery& query, const std::string& label, const std::function<void(TDbQuery&)>& row);
+    /// The same for records already read: for a query whose count costs as much as the query (a
+    /// view that sorts), the records are read first and counted then.
+    template <class T>
+    void ForEachReadRecord(const std::vector<T>& records, const std::string& label,
+                           const std::function<void(const T&)>& record) {
+        StartRetrieving(static_cast<std::int32_t>(records.size()), label);
+        std::int32_t done = 0;
+        for (const T& item : records) {
+            record(item);
+            State().SetProgress(++done);
+        }
+        State().Reset();
+    }
 
   private:
+    void StartRetrieving(std::int32_t count, const std::string& label);
+
     Ref<IState> state_;
 };
 

@@ -174,37 +174,37 @@ void TDomainManager::LoadApplications() {
               Format("Initialisation: reading %s(s) ...", {"application"}));
 
         // The case's crops by trimmed upper-case ID and compounds by exact ID; the first of each wins.
-        std::map<std::string, Ref<IInterface>> caseCrops;
-        std::map<std::string, Ref<IInterface>> caseCompounds;
+        // A case may hold stand-ins known by ID only: a crop is then the loaded crop of that ID, and
+        // a compound is looked up per application.
+        std::map<std::string, Ref<ICrop>> caseCrops;
+        std::map<std::string, Ref<ICompound>> caseCompounds;
         if (auto crops = activeCase->GetCaseCrops())
             for (int i = crops->First(); i <= crops->Last(); ++i) {
                 auto item = crops->GetItem(i);
-                caseCrops.emplace(UpperCase(Trim(IdOf(item))), item);
+                const std::string id = UpperCase(Trim(IdOf(item)));
+                if (caseCrops.count(id))
+                    continue;
+                Ref<ICrop> crop = Supports<ICrop>(item);
+                for (size_t c = 0; !crop && c < crops_.size(); ++c)
+                    if (UpperCase(Trim(IdOf(crops_[c]))) == id)
+                        crop = crops_[c];
+                caseCrops.emplace(id, crop);
             }
         if (auto compounds = activeCase->GetCaseCompounds())
             for (int i = compounds->First(); i <= compounds->Last(); ++i) {
                 auto item = compounds->GetItem(i);
-                caseCompounds.emplace(IdOf(item), item);
+                caseCompounds.emplace(IdOf(item), Supports<ICompound>(item));
             }
 
         for (const auto& application : loaded) {
             Ref<ICrop> crop;
             Ref<ICompound> compound;
             if (auto found = caseCrops.find(UpperCase(Trim(application->GetCropID())));
-                found != caseCrops.end()) {
-                // A case may hold stand-ins known by ID only; link the loaded crop then.
-                crop = Supports<ICrop>(found->second);
-                if (!crop) {
-                    for (const auto& candidate : crops_)
-                        if (UpperCase(Trim(IdOf(candidate))) == found->first) {
-                            crop = candidate;
-                            break;
-                        }
-                }
-            }
+                found != caseCrops.end())
+                crop = found->second;
             if (auto found = caseCompounds.find(application->GetSelectedCompoundID());
                 found != caseCompounds.end()) {
-                compound = Supports<ICompound>(found->second);
+                compound = found->second;
                 if (!compound || application->GetSelectedCompoundID() != application->GetCompoundID())
                     compound = GetCompound(application->GetCompoundID());  // stand-in or scenario's compound
             }

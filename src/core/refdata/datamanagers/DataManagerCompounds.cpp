@@ -140,11 +140,18 @@ Ref<IPersistentIntfCollection> TDataManagerCompounds::Load(const TQueryObject&) 
         // are rejected for it, so it is left out here.
         const TRowReader inUseRow(q->Fields(), "CompoundsInUse", inUseTable);
         const auto id = inUseRow.Field("COMPOUND_ID");
-        ForEachRecord(*q, "compounds", [&](TDbQuery& row) {
+        // The list is a view that sorts every application: counting it beforehand would run it twice,
+        // so its identifiers are read first and counted then.
+        std::vector<std::string> ids;
+        while (!q->Eof()) {
             if (const auto value = inUseRow.Judge(id); value.Ok && !value.IsNull)
-                inUse.push_back(std::make_shared<TCompound>(row.FieldText("COMPOUND_ID")));
-        });
+                ids.push_back(q->FieldText("COMPOUND_ID"));
+            q->Next();
+        }
         q->Close();
+        ForEachReadRecord<std::string>(ids, "compounds", [&](const std::string& compoundId) {
+            inUse.push_back(std::make_shared<TCompound>(compoundId));
+        });
         auto r = OpenQuery(dbCompound,
                            Format(" SELECT compound_ID FROM [%s];", {ini.QueryName("CompoundProperties")}));
         while (!r->Eof()) {

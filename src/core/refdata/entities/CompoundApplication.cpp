@@ -167,9 +167,9 @@ void TCompoundApplication::Validate() {
     errors_.clear();
     for (const auto& [column, entry] : readErrors_)
         errors_.push_back(entry);
-    auto check = [this](bool ok, std::string entry) {
+    auto check = [this](bool ok, const char* entry) {
         if (!ok)
-            errors_.push_back(std::move(entry));
+            errors_.emplace_back(entry);
     };
     // The ranges are those of the validation rules, so an import or a check judges alike.
     const auto& rules = Rules();
