@@ -1,7 +1,9 @@
 #include "core/indicators/GlobalModelFunctions.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "common/DateTime.h"
 #include "common/Format.h"
@@ -380,16 +382,27 @@ float CurveNumber(std::string_view cnCropGroup, int hydroSoilGroup) {
 }
 
 int MonthOfDayNr(int dayNr) {
-    // One turn of the year either way covers every day the models produce; longer series wrap again.
-    while (dayNr < 0)
-        dayNr += 365;
-    while (dayNr > 365)
-        dayNr -= 365;
-    for (int m = 0; m < 12; ++m) {
-        if (kCumulativeLastDay[m] >= dayNr)
-            return m + 1;
+    // The month of each day 0..365, made once: the aquatic model asks for every day of its series.
+    static const std::array<std::int8_t, 366> kMonthOfDay = [] {
+        std::array<std::int8_t, 366> months{};
+        int month = 0;
+        for (int day = 0; day <= 365; ++day) {
+            while (kCumulativeLastDay[month] < day)
+                ++month;
+            months[static_cast<size_t>(day)] = static_cast<std::int8_t>(month + 1);
+        }
+        return months;
+    }();
+    // One turn of the year either way covers every day the models produce; longer series wrap again:
+    // days before 0 count back from 365 (to 0 .. 364), days after 365 forward from 1 (to 1 .. 365).
+    if (dayNr < 0) {
+        dayNr %= 365;
+        if (dayNr < 0)
+            dayNr += 365;
+    } else if (dayNr > 365) {
+        dayNr = (dayNr - 1) % 365 + 1;
     }
-    return 12;
+    return kMonthOfDay[static_cast<size_t>(dayNr)];
 }
 
 int MonthOfDayInYear(int dayNr, int year) {

@@ -1,6 +1,7 @@
 #include "core/indicators/WP7_Model.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "common/FileUtils.h"
@@ -85,6 +86,18 @@ double& At(std::vector<double>& v, long index) {
     return v[static_cast<size_t>(index)];
 }
 
+/// The sums of K windows of `period` days that start on consecutive days from `first`. Each sum adds
+/// its terms in order from its first day, as a loop over one window does, so every sum is the same
+/// to the last bit; side by side, the sums do not wait on each other.
+template <int K>
+std::array<double, K> WindowSums(const double* terms, long first, int period) {
+    std::array<double, K> sums{};
+    for (long j = 0; j < period; ++j)
+        for (int k = 0; k < K; ++k)
+            sums[k] += terms[first + k + j];
+    return sums;
+}
+
 }  // namespace
 
 TWP7_Model::TWP7_Model(std::shared_ptr<const TModelRunContext> context)
@@ -93,7 +106,7 @@ TWP7_Model::TWP7_Model(std::shared_ptr<const TModelRunContext> context)
 }
 
 double TWP7_Model::WindowMaximum(const std::vector<double>& load, const std::vector<double>* factor,
-                                 int period, int lastStart) {
+                                 int period, int lastStart, std::vector<double>& terms) {
     double best = 0.0;
     const long n = static_cast<long>(load.size());
     if (lastStart < 0)
@@ -105,21 +118,25 @@ double TWP7_Model::WindowMaximum(const std::vector<double>& load, const std::vec
     }
     // Each day's term is made once, not once per window that holds it; the sums add the same terms
     // in the same order, so the results are the same to the last bit.
-    const std::vector<double>* terms = &load;
+    const double* t = load.data();
     if (factor) {
-        windowTerms_.resize(load.size());
+        terms.resize(load.size());
         for (long j = 0; j < n; ++j)
-            windowTerms_[j] = load[j] * (*factor)[j];
-        terms = &windowTerms_;
+            terms[j] = load[j] * (*factor)[j];
+        t = terms.data();
     }
     // Windows that reach past the series end in a range error, after the windows before them.
     const long lastWhole = std::min<long>(lastStart, n - period);
-    for (long s = 0; s <= lastWhole; ++s) {
-        double sum = 0.0;
-        for (long j = s; j < s + period; ++j)
-            sum += (*terms)[j];
-        best = std::max(best, Div(sum, period));
-    }
+    auto take = [&](double sum) { best = std::max(best, Div(sum, period)); };
+    long s = 0;
+    for (; s + 3 <= lastWhole; s += 4)
+        for (double sum : WindowSums<4>(t, s, period))
+            take(sum);
+    for (; s + 1 <= lastWhole; s += 2)
+        for (double sum : WindowSums<2>(t, s, period))
+            take(sum);
+    for (; s <= lastWhole; ++s)
+        take(WindowSums<1>(t, s, period)[0]);
     if (lastStart > lastWhole)
         throw ERangeError();
     return best;
@@ -263,9 +280,10 @@ void TWP7_Model::Execute(const TModelPair& pair) {
     }
     const int lastStart = (n - 1) * interval + lag;
     for (int p = 0; p < 3; ++p) {
-        twaStanding_[p] = dilution_ * WindowMaximum(loadStanding_, &f2_, periods[p], lastStart);
+        twaStanding_[p] = dilution_ * WindowMaximum(loadStanding_, &f2_, periods[p], lastStart, windowTerms_);
         // The algae window takes the daily loads as they are; daphnia and fish the mean decay factor.
-        twaFlowing_[p] = dilution_ * WindowMaximum(emission_, p == 0 ? nullptr : &f3_, periods[p], lastStart);
+        twaFlowing_[p] = dilution_ * WindowMaximum(emission_, p == 0 ? nullptr : &f3_, periods[p], lastStart,
+                                                   windowTerms_);
     }
 
     const double pecs[TWP7_Model::IndicatorsOfModel] = {

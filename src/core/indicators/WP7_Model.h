@@ -55,10 +55,13 @@ class TWP7_Model final : public TSimpleModel, public IWP7 {
     /// The detail file written by the last Execute in example mode ("" otherwise).
     const std::string& DetailFileName() const { return detailFileName_; }
 
-  private:
-    double WindowMaximum(const std::vector<double>& load, const std::vector<double>* factor, int period,
-                         int lastStart);
+    /// The largest mean of `period` consecutive daily terms (load, times factor when given) over the
+    /// windows starting on days 0 to lastStart; `terms` is a buffer for the terms. A window reaching
+    /// past the series is a range error, raised after the windows before it.
+    static double WindowMaximum(const std::vector<double>& load, const std::vector<double>* factor,
+                                int period, int lastStart, std::vector<double>& terms);
 
+  private:
     std::shared_ptr<const TModelRunContext> context_;
     // Daily series, kept between calls so that a pair allocates only when its series is longer.
     std::vector<double> emission_, loadStanding_, f1_, f2_, f3_;

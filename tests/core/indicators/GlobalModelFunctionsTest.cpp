@@ -315,7 +315,8 @@ TEST(Calendar, MonthOfDay) {
     };
     for (const Case& c :
          {Case{0, 1}, Case{31, 1}, Case{32, 2}, Case{59, 2}, Case{60, 3}, Case{334, 11}, Case{335, 12},
-          Case{365, 12}, Case{366, 1}, Case{-1, 12}, Case{-335, 1}, Case{400, 2}, Case{800, 3}}) {
+          Case{365, 12}, Case{366, 1}, Case{-1, 12}, Case{-335, 1}, Case{400, 2}, Case{800, 3}, Case{730, 12},
+          Case{731, 1}, Case{1095, 12}, Case{-365, 1}, Case{-366, 12}, Case{-730, 1}}) {
         EXPECT_EQ(MonthOfDayNr(c.day), c.month) << c.day;
     }
     struct YearCase {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "common/FileUtils.h"
 #include "core/indicators/GlobalModelFunctions.h"
@@ -187,6 +189,36 @@ TEST_F(WP7Test, PeriodLongerThanTheSimulatedDaysIsARangeError) {
     EXPECT_THROW_MSG(Run(MakeRecord()), ERangeError, "Range check error");
     source.parameters["T_NOEC_FISH_d"] = 0;  // a window of no days: its mean divides 0 by 0
     EXPECT_THROW(Run(MakeRecord()), EInvalidOp);
+}
+
+// Windows are summed several at a time; every mean must be the one a plain loop over each window
+// gives, to the last bit, for any number of windows, and a window past the series still raises after
+// the windows before it.
+TEST(WP7WindowMaximum, EqualsAPlainLoopOverEachWindow) {
+    std::vector<double> load(40), factor(40), terms;
+    for (size_t i = 0; i < load.size(); ++i) {
+        load[i] = std::sin(0.7 * static_cast<double>(i) + 0.3) * 1e-3 + 1.1e-3;  // uneven, positive
+        factor[i] = 1.0 / (1.0 + 0.37 * static_cast<double>(i));
+    }
+    auto plain = [&](const std::vector<double>* f, int period, int lastStart) {
+        double best = 0.0;
+        for (int s = 0; s <= lastStart; ++s) {
+            double sum = 0.0;
+            for (int j = s; j < s + period; ++j)
+                sum += load[j] * (f ? (*f)[j] : 1.0);
+            best = std::max(best, sum / period);
+        }
+        return best;
+    };
+    const std::vector<double>* const withoutFactor = nullptr;
+    const std::vector<double>* const withFactor = &factor;
+    for (const std::vector<double>* f : {withoutFactor, withFactor})
+        for (int period : {1, 4, 21})
+            for (int lastStart = 0; lastStart <= 11; ++lastStart)
+                EXPECT_EQ(TWP7_Model::WindowMaximum(load, f, period, lastStart, terms),
+                          plain(f, period, lastStart))
+                    << period << " " << lastStart;
+    EXPECT_THROW(TWP7_Model::WindowMaximum(load, &factor, 21, 20, terms), ERangeError);
 }
 
 TEST_F(WP7Test, ExampleModeTracesAndWritesTheDetailFile) {
