@@ -121,11 +121,20 @@ struct DigitBuffer {
             }
             if (scaled < lowest)
                 return false;
-            const long double whole = std::floor(scaled);
+            // The whole part without changing the x87 rounding mode: std::floor and a cast to an
+            // integer each set and restore it, two microcoded loads of the control word that cost
+            // more than the rest of the number. Adding and taking away 2^63 rounds to an integer in
+            // the current mode (the units are then the last place); one step down when that went
+            // up makes it the floor in any mode. Rounding that whole number to an integer type is
+            // exact (inline, as this file is built without math errno).
+            constexpr long double kUnitsLast = 9223372036854775808.0L;  // 2^63
+            long double whole = (scaled + kUnitsLast) - kUnitsLast;
+            if (whole > scaled)
+                whole -= 1.0L;
             const long double fraction = scaled - whole;
             if (std::fabs(fraction - 0.5L) <= kMargin)
                 return false;
-            auto digits = static_cast<unsigned long long>(whole) + (fraction > 0.5L ? 1 : 0);
+            auto digits = static_cast<unsigned long long>(std::llrint(whole)) + (fraction > 0.5L ? 1 : 0);
             int exponent = decimalExponent + 1;
             if (static_cast<long double>(digits) >= bound) {  // 9.99..95 and up: one more digit place
                 digits /= 10;
