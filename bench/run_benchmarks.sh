@@ -89,6 +89,8 @@ measure() {
 calc() { python3 -c "print(round($1, 3))"; }
 ratio() { python3 -c "print('%.2f' % (($1) / max(($2), 1e-9)))"; }
 ROWS=()
+# The CPU time of BM_AllFourModels in microseconds, from a bench_models output file.
+models_us() { awk '/^BM_AllFourModels/ { v = $4; u = $5; if (u == "ns") v /= 1000; if (u == "ms") v *= 1000; print v }' "$1"; }
 row() { ROWS+=("$(printf '%-44s %-34s %-30s %s' "$1" "$2" "$3" "$4")"); }
 section() { ROWS+=("" "$1"); }
 log() { echo "[$(date +%H:%M:%S), load $(cut -d' ' -f1 /proc/loadavg)] $*"; }
@@ -145,8 +147,16 @@ if wait_for_idle; then IDLE=1; else IDLE=0; log "The load did not settle; the sp
 
 # Two tries of each, alternating, and the faster of each kept: the machine may be shared, and the
 # faster try is the one less disturbed by other work. The two outputs must be the same bytes.
-R1_WALL=1e9 RN_WALL=1e9 TRIES=""
+# The machine's speed can drift within minutes, so the four models alone are also measured right
+# before each 1-thread run, and the run's CPU per pair is set against that measurement too.
+R1_WALL=1e9 RN_WALL=1e9 TRIES="" NEXT_RATIO="" NEXT_PARTS=""
 for try in 1 2; do
+  NEXT_US=""
+  if [ -x "$BUILD/bin/bench_models" ]; then
+    "$BUILD/bin/bench_models" --benchmark_filter='^BM_AllFourModels$' --benchmark_min_time=0.5 \
+      > "$WORK/models-next.out" 2> /dev/null || true
+    NEXT_US=$(models_us "$WORK/models-next.out")
+  fi
   log "Case 'Bench country' (${COUNTRY_AREAS}) with 1 thread, try $try ..."
   measure run1 "$MIVO" run "$PROJECT" --case "Bench country" --threads 1
   TRIES="$TRIES 1 thread ${WALL} s (load $LOAD);"
@@ -154,6 +164,13 @@ for try in 1 2; do
     R1_WALL=$WALL R1_CPU=$CPU R1_RSS=$RSS_MB R1_LOAD=$LOAD
   fi
   PAIRS=$(pairs_of run1)
+  if [ -n "$NEXT_US" ]; then
+    RUN_US=$(calc "$CPU / $PAIRS * 1e6")
+    TRY_RATIO=$(ratio "$RUN_US" "$NEXT_US")
+    if [ -z "$NEXT_RATIO" ] || python3 -c "import sys; sys.exit(0 if $TRY_RATIO < $NEXT_RATIO else 1)"; then
+      NEXT_RATIO=$TRY_RATIO NEXT_PARTS="models ${NEXT_US} us, run ${RUN_US} us"
+    fi
+  fi
   OUT=$(OUTPUT_OF country)
   mv "$OUT" "$WORK/one-thread.csv"
 
@@ -294,9 +311,12 @@ if [ -x "$BUILD/bin/bench_models" ]; then
   done < <(grep -E '^BM_' "$WORK/models.out")
   # The whole run's CPU per pair against the four models alone: what building, formatting and writing
   # the rows cost on top of the models (target <= 1.4).
-  MODELS_US=$(awk '/^BM_AllFourModels/ { v = $4; u = $5; if (u == "ns") v /= 1000; if (u == "ms") v *= 1000; print v }' "$WORK/models.out")
+  MODELS_US=$(models_us "$WORK/models.out")
   if [ -n "$MODELS_US" ]; then
     row "run cpu per pair / four models alone" "$(ratio "$R1_CPU / $PAIRS * 1e6" "$MODELS_US") (1 thread, target <= 1.4)" "models ${MODELS_US} us, run $(calc "$R1_CPU / $PAIRS * 1e6") us" ""
+  fi
+  if [ -n "$NEXT_RATIO" ]; then
+    row "same, models measured just before the run" "$NEXT_RATIO (the better of 2 tries)" "$NEXT_PARTS" ""
   fi
 fi
 
