@@ -1,9 +1,9 @@
 #include "map/MapLayer.h"
 
-#include <optional>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "common/Format.h"
