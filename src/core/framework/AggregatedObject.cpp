@@ -5,10 +5,10 @@
 namespace mivo {
 
 void TAggregatedObject::AspectChanged() {
-    Ref<IObservable> observable = observable_.Found.lock();
+    Ref<IObservable> observable = observable_.Found.load().lock();
     if (!observable) {
         observable = SelfAs<IObservable>(this);
-        observable_.Found = observable;
+        observable_.Found.store(observable);
     }
     if (observable)
         observable->Notify(observable);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "core/framework/Interface.h"
@@ -21,12 +22,13 @@ class TAggregatedObject : public virtual IInterface {
 
   private:
     /// The object's IObservable, found once: progress changes for every record a load reads, and
-    /// finding it costs a dynamic cast each time. A copy of the object finds its own.
+    /// finding it costs a dynamic cast each time. A copy of the object finds its own; atomic, as an
+    /// object may change on more than one thread.
     struct ObservableOfSelf {
         ObservableOfSelf() = default;
         ObservableOfSelf(const ObservableOfSelf&) {}
         ObservableOfSelf& operator=(const ObservableOfSelf&) { return *this; }
-        std::weak_ptr<IObservable> Found;
+        std::atomic<std::weak_ptr<IObservable>> Found;
     };
     ObservableOfSelf observable_;
 };
