@@ -20,6 +20,10 @@ CREATE TABLE APPLICATIONS (
     FLOWERING_WEEDS_IN_CROP INTEGER
 );
 CREATE INDEX APPLICATIONS_YEAR ON APPLICATIONS (YEAR);
+-- Every run lists the compounds and crops in use: with these the lists are read off an index
+-- instead of sorting every application.
+CREATE INDEX APPLICATIONS_COMPOUND ON APPLICATIONS (COMPOUND_ID);
+CREATE INDEX APPLICATIONS_CROP ON APPLICATIONS (APPLICATION_CROP_ID);
 
 -- Read by name: the applications of a period and the application count of a case.
 CREATE VIEW sel_Applications AS SELECT * FROM APPLICATIONS;

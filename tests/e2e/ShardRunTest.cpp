@@ -94,6 +94,34 @@ TEST_F(ShardRunTest, MergedShardsAreByteIdenticalToOneRunOfTheCase) {
     }
 }
 
+TEST_F(ShardRunTest, AScenarioSplitIntoShardsMergesIntoTheFilesOfOneScenarioRun) {
+    // Each shard reads the applications of its own regions only, yet the scenario's counts in the
+    // metadata are those of the whole case's applications, as one run writes them.
+    const std::string scenario = demo_.Folder + "scenarios/buffer 10 m.ini";
+    TProcessOutcome single = RunMivoProcess(
+        {"run", demo_.ProjectFile, "--case", kCountryCase, "--threads", "2", "--scenario", scenario},
+        Log("scenario"));
+    ASSERT_EQ(single.ExitCode, 0) << single.Text;
+    std::vector<std::string> expected;
+    for (const auto& file : Targets())
+        expected.push_back(test::ReadFile(file));
+    ASSERT_NE(expected[1].find("Change1Applications="), std::string::npos) << expected[1];
+    for (int k = 1; k <= 2; ++k) {
+        TProcessOutcome run =
+            RunMivoProcess({"run", demo_.ProjectFile, "--case", kCountryCase, "--threads", "2", "--scenario",
+                            scenario, "--shard", std::to_string(k) + "/2"},
+                           Log("shard"));
+        ASSERT_EQ(run.ExitCode, 0) << run.Text;
+    }
+    RemoveTargets();
+    TProcessOutcome merge = Merge(2);
+    ASSERT_EQ(merge.ExitCode, 0) << merge.Text;
+    const auto targets = Targets();
+    for (size_t i = 0; i < targets.size(); ++i)
+        EXPECT_TRUE(test::ReadFile(targets[i]) == expected[i]) << targets[i] << " differs";
+    EXPECT_FALSE(expected[0] == expected_[0]) << "the scenario changed no row";
+}
+
 TEST_F(ShardRunTest, IncompleteOrMixedSetsAreRefusedWithTheShardsNamed) {
     RunShards(3);
     const std::string before = test::ReadFile(Targets()[0]);

@@ -313,7 +313,7 @@ bool TCaseCalculator::InitialiseRun() {
         CreateFiles(project, aCase);
         WriteMetaData(project, aCase);
         GetDomainManager()->SetScenario(runScenario_);
-        GetDomainManager()->LoadCaseObjects();
+        LoadCaseObjects();
         DescribeScenario();
         WriteRejectedWithoutRegion();
         PrepareEngine();
@@ -328,6 +328,20 @@ bool TCaseCalculator::InitialiseRun() {
         throw ECaseCalculator(Format("Error while initializing the calculation proces. Error message: %s",
                                      {std::string(e.what())}));
     }
+}
+
+void TCaseCalculator::LoadCaseObjects() {
+    // A shard's regions limit this load only; whoever loads next reads every application again.
+    auto domain = GetDomainManager();
+    if (shard_.IsSet() && shardRegions_)
+        domain->SetApplicationRegions(TRegionSelection(*shardRegions_));
+    try {
+        domain->LoadCaseObjects();
+    } catch (...) {
+        domain->SetApplicationRegions(std::nullopt);
+        throw;
+    }
+    domain->SetApplicationRegions(std::nullopt);
 }
 
 std::string TCaseCalculator::BaseFileName(const Ref<IProject>& project, const Ref<IProjectCase>& aCase) {

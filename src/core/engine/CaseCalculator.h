@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,8 +88,14 @@ class TCaseCalculator : public TAggregatedObservable,
     /// Makes the next runs shard runs (an unset id: whole-case runs): the four files go to the result
     /// folder under the shard's names, and the session's last output stays as it is. Only shard 1
     /// writes the case summary, so that shards running at the same time share no file.
-    void SetShard(const TShardId& shard) { shard_ = shard; }
+    void SetShard(const TShardId& shard) {
+        shard_ = shard;
+        shardRegions_.reset();
+    }
     const TShardId& Shard() const { return shard_; }
+    /// The region codes of the shard, once its plan is made: the next run then reads only the
+    /// applications of those regions (and those of no region, whose rejection every shard reports).
+    void SetShardRegions(std::vector<std::string> codes) { shardRegions_ = std::move(codes); }
     /// Adds lines to the metadata file of the current run (a shard's plan).
     void AppendMetaData(const std::vector<std::string>& lines);
     /// "<project>_<case>_<start year>_<end year>", made safe as a file name.
@@ -120,6 +127,7 @@ class TCaseCalculator : public TAggregatedObservable,
     bool ResolveScenario(const Ref<IProjectCase>& aCase);
     bool CheckScenario();
     void DescribeScenario();
+    void LoadCaseObjects();
     bool Refuse(const std::string& message);
     void CreateFiles(const Ref<IProject>& project, const Ref<IProjectCase>& aCase);
     void WriteMetaData(const Ref<IProject>& project, const Ref<IProjectCase>& aCase);
@@ -147,6 +155,7 @@ class TCaseCalculator : public TAggregatedObservable,
     bool forceSerial_ = false;
     size_t batchSize_ = 2048;
     TShardId shard_;
+    std::optional<std::vector<std::string>> shardRegions_;
     TOutputFormat format_;
     TRunFile output_;
     TRunFile meta_;

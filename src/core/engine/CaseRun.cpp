@@ -59,6 +59,30 @@ TCaseRunResult TCaseRun::Run() {
     auto calculator = GetCaseCalculator();
     auto finder = std::make_shared<TGeometryFinder>();
     const auto start = std::chrono::steady_clock::now();
+    auto period = Supports<IPeriod>(aCase);
+    auto areas = aCase->GetAreas();
+    Ref<IIntfIndexedCollection> regions, geometries;
+    auto findRegions = [&] {
+        if (areas->GetCount() > 0) {
+            auto first = Supports<IPersistent>(areas->GetItem(areas->First()));
+            if (first)
+                finder->SetScale(UpperCase(finder->GetScaleOf(finder->GetDatasetID(first->GetID()))));
+        }
+        regions = finder->FindRegions(period, areas);
+        geometries = finder->FindGeometries(period, areas);
+        if (OnGeometries)
+            OnGeometries(*finder, geometries);
+        GetPlatform().ProcessMessages();
+    };
+    // A shard runs its own regions through the same loop; the others are passed over. Its plan is
+    // made first, so that it reads the applications of its own regions only.
+    const TShardId shard = calculator->Shard();
+    TShardPlan plan;
+    if (shard.IsSet()) {
+        findRegions();
+        plan = PlanCaseShards(*finder, period, regions, geometries->GetCount(), shard.Count);
+        calculator->SetShardRegions(plan.CodesOf(shard.Index));
+    }
     if (!calculator->InitialiseRun())
         return result;
     result.Started = true;
@@ -67,27 +91,12 @@ TCaseRunResult TCaseRun::Run() {
     result.LogFile = calculator->LogFileName();
     result.IssuesFile = calculator->IssuesFileName();
 
-    auto period = Supports<IPeriod>(aCase);
-    auto areas = aCase->GetAreas();
     try {
-        if (areas->GetCount() > 0) {
-            auto first = Supports<IPersistent>(areas->GetItem(areas->First()));
-            if (first)
-                finder->SetScale(UpperCase(finder->GetScaleOf(finder->GetDatasetID(first->GetID()))));
-        }
-        auto regions = finder->FindRegions(period, areas);
-        auto geometries = finder->FindGeometries(period, areas);
-        if (OnGeometries)
-            OnGeometries(*finder, geometries);
-        GetPlatform().ProcessMessages();
-        const int n = geometries->GetCount();
-        // A shard runs its own regions through the same loop; the others are passed over.
-        const TShardId shard = calculator->Shard();
-        TShardPlan plan;
-        if (shard.IsSet()) {
-            plan = PlanCaseShards(*finder, period, regions, n, shard.Count);
+        if (shard.IsSet())
             calculator->AppendMetaData(plan.MetaDataLines(shard.Index));
-        }
+        else
+            findRegions();
+        const int n = geometries->GetCount();
         for (int i = 1; i <= n && !stopRequested_; ++i) {
             if (i > regions->GetCount())
                 throw EMivoError(Format("No region of the map matches area %d of the case.", {i}));

@@ -42,6 +42,19 @@ int CountCaseApplications(int startYear, int endYear, const std::vector<std::str
                            SqlLiteralList(cropIds)}));
 }
 
+std::map<std::string, int> CountApplicationsPerRegion(int startYear, int endYear) {
+    auto query = GetDatabaseComponent().CreateQuery(
+        dbUsage,
+        Format(" SELECT REGION_NUTS1_ID AS R, COUNT(*) AS N FROM [%s] WHERE ( YEAR BETWEEN %d AND %d ) "
+               "GROUP BY REGION_NUTS1_ID;",
+               {GetIniComponent().QueryName("Applications"), startYear, endYear}));
+    std::map<std::string, int> counts;
+    for (query->Open(); !query->Eof(); query->Next())
+        counts[UpperCase(query->FieldText("R"))] += query->FieldInt("N");
+    query->Close();
+    return counts;
+}
+
 int CountCaseGridCells(const std::vector<std::string>& regionCodes) {
     if (regionCodes.empty())
         return 0;

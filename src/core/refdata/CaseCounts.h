@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ std::string SqlLiteralList(const std::vector<std::string>& values);
 int CountCaseApplications(int startYear, int endYear, const std::vector<std::string>& regionCodes,
                           const std::vector<std::string>& compoundIds,
                           const std::vector<std::string>& cropIds);
+
+/// Number of applications of the usage database in the years per region code, upper-cased (codes
+/// that differ only in case count together, as a run matches them).
+std::map<std::string, int> CountApplicationsPerRegion(int startYear, int endYear);
 
 /// Number of 10 km grid cells of the main reference database in the regions; 0 without regions.
 int CountCaseGridCells(const std::vector<std::string>& regionCodes);

@@ -168,8 +168,9 @@ void TDomainManager::LoadApplications() {
         std::vector<Ref<ICompoundApplication>> loaded;
         if (scenario_)
             scenario_->ResetCounts();
-        AppendAll(loaded, GetDataManager()->Load(
-                              TQueryCompoundApplications(activeCase->GetPeriod(), scenario_.get())));
+        AppendAll(loaded, GetDataManager()->Load(TQueryCompoundApplications(
+                              activeCase->GetPeriod(), scenario_.get(),
+                              applicationRegions_ ? &*applicationRegions_ : nullptr)));
         Start(static_cast<std::int32_t>(loaded.size()),
               Format("Initialisation: reading %s(s) ...", {"application"}));
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "core/framework/AggregatedObservable.h"
 #include "core/framework/AggregatedState.h"
 #include "core/framework/ObservableIntf.h"
+#include "core/refdata/RegionSelection.h"
 #include "core/refdata/entities/ApplicationMethod.h"
 #include "core/refdata/entities/Compound.h"
 #include "core/refdata/entities/CompoundApplication.h"
@@ -92,6 +94,8 @@ class IDomainManager : public virtual IInterface {
     /// The what-if scenario applied to the applications at their next load; null for none.
     virtual void SetScenario(std::shared_ptr<TScenario> scenario) = 0;
     virtual const std::shared_ptr<TScenario>& GetScenario() const = 0;
+    /// The regions whose applications the next loads keep (with those of no region); none: all.
+    virtual void SetApplicationRegions(std::optional<TRegionSelection> regions) = 0;
 };
 
 /// The domain manager: its loads report progress on its own state, which it notifies its observers of.
@@ -141,6 +145,9 @@ class TDomainManager final : public TAggregatedObservable,
     Ref<IState> GetState() override;
     void SetScenario(std::shared_ptr<TScenario> scenario) override { scenario_ = std::move(scenario); }
     const std::shared_ptr<TScenario>& GetScenario() const override { return scenario_; }
+    void SetApplicationRegions(std::optional<TRegionSelection> regions) override {
+        applicationRegions_ = std::move(regions);
+    }
     /// A project case (the active case's reference-data view) reloads the reference group when its
     /// period or databases changed; other subjects are ignored.
     void Update(const Ref<IInterface>& subject) override;
@@ -171,6 +178,7 @@ class TDomainManager final : public TAggregatedObservable,
     std::string lastCompoundDb_;
     std::string lastUsageDb_;
     std::shared_ptr<TScenario> scenario_;
+    std::optional<TRegionSelection> applicationRegions_;
 };
 
 /// The shared domain manager, created on first request.

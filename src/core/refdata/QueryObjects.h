@@ -7,6 +7,7 @@
 namespace mivo {
 
 class IPeriod;
+class TRegionSelection;
 class TScenario;
 
 // Query objects tell the data manager facade what to load; the facade picks the data manager by the
@@ -107,13 +108,17 @@ MIVO_YEAR_BASED_QUERY(TQueryTerrestrialParameters);
 /// The applications of a period; a scenario, when given, changes each row as it is read.
 class TQueryCompoundApplications : public TQueryPeriodBased {
   public:
-    explicit TQueryCompoundApplications(Ref<IPeriod> period = nullptr, TScenario* scenario = nullptr)
-        : TQueryPeriodBased(std::move(period)), scenario_(scenario) {}
+    explicit TQueryCompoundApplications(Ref<IPeriod> period = nullptr, TScenario* scenario = nullptr,
+                                        const TRegionSelection* regions = nullptr)
+        : TQueryPeriodBased(std::move(period)), scenario_(scenario), regions_(regions) {}
     std::string ClassName() const override { return "TQueryCompoundApplications"; }
     TScenario* GetScenario() const { return scenario_; }
+    /// The regions whose applications are kept; null for all.
+    const TRegionSelection* GetRegions() const { return regions_; }
 
   private:
     TScenario* scenario_;
+    const TRegionSelection* regions_;
 };
 
 /// The grid cells of one region: start year of the case period, region code, cell scale "10K".

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "common/Format.h"
 #include "core/engine/RunFile.h"
@@ -21,6 +22,8 @@ TBlockFileReader::TBlockFileReader(const std::string& path) : path_(path) {
         Fail();
     try {
         buffer_ = AllocateAlignedBuffer(kBlockSize);
+        ahead_ = AllocateAlignedBuffer(kBlockSize);
+        StartReadAhead();
     } catch (...) {
         ::close(fd_);
         throw;
@@ -28,14 +31,40 @@ TBlockFileReader::TBlockFileReader(const std::string& path) : path_(path) {
 }
 
 TBlockFileReader::~TBlockFileReader() {
+    if (reader_.joinable())
+        reader_.join();
     ::close(fd_);
 }
 
 std::string_view TBlockFileReader::Next() {
+    if (atEnd_)
+        return {};
+    reader_.join();
+    if (!aheadError_.empty())
+        throw EInOutError(aheadError_);
+    std::swap(buffer_, ahead_);
+    const size_t size = aheadSize_;
+    atEnd_ = size < kBlockSize;
+    if (!atEnd_)
+        StartReadAhead();
+    return std::string_view(buffer_.get(), size);
+}
+
+void TBlockFileReader::StartReadAhead() {
+    reader_ = std::thread([this] {
+        try {
+            aheadSize_ = ReadBlock(ahead_.get());
+        } catch (const std::exception& e) {
+            aheadError_ = e.what();
+        }
+    });
+}
+
+size_t TBlockFileReader::ReadBlock(char* buffer) {
     size_t filled = 0;
     // Reads until the block is full or the file ends, so that the next read stays aligned.
     while (filled < kBlockSize) {
-        const ssize_t count = ::read(fd_, buffer_.get() + filled, kBlockSize - filled);
+        const ssize_t count = ::read(fd_, buffer + filled, kBlockSize - filled);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0 && errno == EINVAL && bypassingCache_) {
@@ -51,7 +80,7 @@ std::string_view TBlockFileReader::Next() {
             break;
         filled += static_cast<size_t>(count);
     }
-    return std::string_view(buffer_.get(), filled);
+    return filled;
 }
 
 void TBlockFileReader::Fail() const {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "common/DirectIo.h"
 
@@ -9,7 +10,9 @@ namespace mivo {
 
 /// Reads a file from start to end in large blocks, past the page cache where the file system allows:
 /// merging shards reads gigabytes once, and copying them out of the cache costs more CPU than the
-/// rest of the merge. Raises EInOutError naming the file when it cannot be opened or read.
+/// rest of the merge. The next block is read in the background while the caller uses the current
+/// one, so that reading and writing the merge's output overlap. Raises EInOutError naming the file
+/// when it cannot be opened or read.
 class TBlockFileReader {
   public:
     explicit TBlockFileReader(const std::string& path);
@@ -21,11 +24,20 @@ class TBlockFileReader {
     std::string_view Next();
 
   private:
+    /// Fills `buffer` from the file's position: a whole block, or less at the file's end.
+    size_t ReadBlock(char* buffer);
+    void StartReadAhead();
     [[noreturn]] void Fail() const;
+
     std::string path_;
     int fd_ = -1;
     bool bypassingCache_ = false;
     TAlignedBuffer buffer_;
+    TAlignedBuffer ahead_;
+    std::thread reader_;
+    size_t aheadSize_ = 0;
+    std::string aheadError_;  // the background read's failure, raised by the next call
+    bool atEnd_ = false;
 };
 
 }  // namespace mivo

@@ -68,11 +68,12 @@ bool TShardPlan::Holds(int shard, int region) const {
            region < firstRegion_[shard];
 }
 
+std::vector<std::string> TShardPlan::CodesOf(int shard) const {
+    return {codes_.begin() + firstRegion_[shard - 1], codes_.begin() + firstRegion_[shard]};
+}
+
 std::string TShardPlan::RegionsOf(int shard) const {
-    std::vector<std::string> codes;
-    for (int i = firstRegion_[shard - 1]; i < firstRegion_[shard]; ++i)
-        codes.push_back(codes_[i]);
-    return JoinStrings(codes, ",");
+    return JoinStrings(CodesOf(shard), ",");
 }
 
 std::string TShardPlan::Text() const {

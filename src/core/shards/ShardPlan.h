@@ -30,6 +30,8 @@ class TShardPlan {
     int ShardCount() const { return static_cast<int>(firstRegion_.size()) - 1; }
     /// Whether region `region` (0-based, calculation order) belongs to shard `shard` (1-based).
     bool Holds(int shard, int region) const;
+    /// The region codes of a shard in calculation order.
+    std::vector<std::string> CodesOf(int shard) const;
     /// The regions of a shard, comma-separated.
     std::string RegionsOf(int shard) const;
     /// The whole plan as one line: each shard's region codes comma-separated, shards joined by "|".

@@ -7,30 +7,18 @@
 #include "core/framework/IntfIndexedCollection.h"
 #include "core/mapping/GeometryFinder.h"
 #include "core/refdata/CaseCounts.h"
-#include "core/refdata/DomainManager.h"
 #include "core/refdata/entities/AdminRegion.h"
-#include "core/refdata/entities/CompoundApplication.h"
 
 namespace mivo {
-
-namespace {
-
-// The loaded applications of the case per region code (compared as the run compares them, without
-// regard to case), counted in one pass.
-std::map<std::string, double> ApplicationsPerRegion() {
-    std::map<std::string, double> counts;
-    for (const auto& application : GetDomainManager()->GetApplications())
-        ++counts[UpperCase(application->GetRegionId())];
-    return counts;
-}
-
-}  // namespace
 
 TShardPlan PlanCaseShards(TGeometryFinder& finder, const Ref<IPeriod>& period,
                           const Ref<IIntfIndexedCollection>& regions, int regionCount, int shards) {
     std::vector<std::string> codes;
     std::vector<double> work;
-    const std::map<std::string, double> applications = ApplicationsPerRegion();
+    // The applications of the case's years, counted in the database: the plan comes before the
+    // applications are read, so that each shard reads those of its own regions only.
+    const std::map<std::string, int> applications =
+        CountApplicationsPerRegion(period->GetStartYear(), period->GetEndYear());
     for (int i = 1; i <= regionCount && i <= regions->GetCount(); ++i) {
         Ref<IAdminRegion> region = finder.GetRegion(period, regions->GetItem(i));
         const std::string code = region ? region->GetCode() : std::string();
@@ -39,7 +27,7 @@ TShardPlan PlanCaseShards(TGeometryFinder& finder, const Ref<IPeriod>& period,
         const double cells = region ? CountRegionGridCells(code) : 0;
         const auto matching = applications.find(UpperCase(code));
         codes.push_back(code);
-        work.push_back(cells * (matching == applications.end() ? 0 : matching->second) + cells);
+        work.push_back(cells * (matching == applications.end() ? 0.0 : matching->second) + cells);
     }
     return TShardPlan::Balance(codes, work, shards);
 }

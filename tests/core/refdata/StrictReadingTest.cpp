@@ -8,6 +8,8 @@
 #include "common/IniFile.h"
 #include "core/refdata/DataManager.h"
 #include "core/refdata/DatabaseComponent.h"
+#include "core/refdata/QueryObjects.h"
+#include "core/refdata/RegionSelection.h"
 #include "core/refdata/RefDataFixture.h"
 #include "core/refdata/ValidationRules.h"
 #include "core/refdata/entities/Compound.h"
@@ -281,6 +283,35 @@ TEST_F(StrictReadingTest, AnApplicationIdThatIsNoWholeNumberEndsTheLoad) {
         "Problem when reading from the database (DataType: application)\r\rReason: USAGE database, "
         "table LOOSE, APPLICATION_ID 'A1', column APPLICATION_ID: 'A1' is not a whole "
         "number");
+}
+
+TEST_F(StrictReadingTest, ARegionSelectionKeepsItsRegionsAndTheApplicationsOfNoRegion) {
+    UseLooseApplications();
+    Exec(
+        2,
+        "INSERT INTO LOOSE SELECT 2, '', 'nl3', 7, 12, 'GS', 'EC', 2004, '2004-05-01', 1, 1, 1, 1, 0, 0, 0, "
+        "0;"
+        "INSERT INTO LOOSE SELECT 3, '', 'NL2', 7, 12, 'GS', 'EC', 2004, '2004-05-01', 1, 1, 1, 1, 0, 0, 0, "
+        "0;"
+        "INSERT INTO LOOSE SELECT 4, '', ' ', 7, 12, 'GS', 'EC', 2004, '2004-05-01', 1, 1, 1, 1, 0, 0, 0, 0;"
+        "INSERT INTO LOOSE SELECT 5, '', NULL, 7, 12, 'GS', 'EC', 2004, '2004-05-01', 1, 1, 1, 1, 0, 0, 0, 0;"
+        "INSERT INTO LOOSE SELECT 6, '', 'NL1 ', 7, 12, 'GS', 'EC', NULL, '2004-05-01', 1, 1, 1, 1, 0, 0, 0, "
+        "0;");
+    const TRegionSelection regions({"NL1", "NL3"});
+    auto load = [&] {
+        std::vector<std::string> ids;
+        for (const auto& application : Items<TCompoundApplication>(GetDataManager()->Load(
+                 TQueryCompoundApplications(std::make_shared<TTestPeriod>(2004, 2004), nullptr, &regions))))
+            ids.push_back(std::to_string(application->GetApplicationID()) + ":" + application->GetRegionId());
+        return ids;
+    };
+    // Codes match regardless of case, as a region pass matches them; "NL1 " matches no region. The
+    // rows without a region stay, for their rejection is reported whatever regions run.
+    EXPECT_EQ(load(), (std::vector<std::string>{"1:NL1", "2:nl3", "4: ", "5:"}));
+
+    // A row without an identifier ends the load whichever region it names.
+    Exec(2, "UPDATE LOOSE SET APPLICATION_ID = 'A3' WHERE APPLICATION_ID = 3");
+    EXPECT_THROW(load(), EDataManager);
 }
 
 TEST_F(StrictReadingTest, CompoundIdsInUseThatAreNoNumbersAreLeftForTheirApplications) {

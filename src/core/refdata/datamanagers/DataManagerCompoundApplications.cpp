@@ -7,6 +7,7 @@
 #include "common/IniComponent.h"
 #include "core/framework/IntfList.h"
 #include "core/refdata/DatabaseComponent.h"
+#include "core/refdata/RegionSelection.h"
 #include "core/refdata/RowReader.h"
 #include "core/refdata/entities/CompoundApplication.h"
 #include "core/scenario/Scenario.h"
@@ -84,17 +85,33 @@ TCompoundApplicationRecord ReadApplication(const TRowReader& row, const TApplica
     return r;
 }
 
+/// Whether the row names a region outside `regions`. The identifier is read first, as for every row,
+/// so that a row without one ends the load whichever region it names.
+bool OutsideRegions(const TRowReader& row, const TApplicationColumns& c, const TRegionSelection& regions) {
+    static_cast<void>(IdentifierText(row.Read(c.Id)));
+    return !regions.Holds(row.Judge(c.Region, false).Text);
+}
+
 }  // namespace
 
 Ref<IPersistentIntfCollection> TDataManagerCompoundApplications::Load(const TQueryObject& query) {
     const auto& periodQuery = dynamic_cast<const TQueryPeriodBased&>(query);
     auto* applicationsQuery = dynamic_cast<const TQueryCompoundApplications*>(&query);
     TScenario* scenario = applicationsQuery ? applicationsQuery->GetScenario() : nullptr;
+    const TRegionSelection* regions = applicationsQuery ? applicationsQuery->GetRegions() : nullptr;
     auto items = std::make_shared<TIntfList>();
     // A scenario changes the row as it is read, so the application checks the values it computes with.
+    // It sees every row, of any region: what it reports counting is then the same for a part of the
+    // case's regions as for all of them.
     auto add = [&](TCompoundApplicationRecord record) {
-        if (!scenario || scenario->Apply(record))
+        if (scenario && !scenario->Apply(record))
+            return;
+        if (!regions || regions->Holds(record.RegionId))
             items->Add(std::make_shared<TCompoundApplication>(record));
+    };
+    // Without a scenario, a row of another region is passed over as soon as its region is known.
+    auto passOver = [&](const TRowReader& row, const TApplicationColumns& c) {
+        return regions && !scenario && OutsideRegions(row, c, *regions);
     };
     Reading("application", [&] {
         const auto& period = periodQuery.GetPeriod();
@@ -106,7 +123,10 @@ Ref<IPersistentIntfCollection> TDataManagerCompoundApplications::Load(const TQue
                                            {table, startYear, endYear}));
         const TRowReader reader(q->Fields(), "Applications", table);
         const TApplicationColumns columns(reader);
-        ForEachRecord(*q, "application", [&](TDbQuery&) { add(ReadApplication(reader, columns)); });
+        ForEachRecord(*q, "application", [&](TDbQuery&) {
+            if (!passOver(reader, columns))
+                add(ReadApplication(reader, columns));
+        });
         q->Close();
 
         // Rows whose YEAR is NULL or a text (numbers sort before texts) fall outside every period's
@@ -118,7 +138,8 @@ Ref<IPersistentIntfCollection> TDataManagerCompoundApplications::Load(const TQue
         const TApplicationColumns oddColumns(oddReader);
         while (!odd->Eof()) {
             const auto year = oddReader.Judge(oddColumns.Year, false);
-            if (!year.Ok || year.IsNull || (year.Whole >= startYear && year.Whole <= endYear))
+            if ((!year.Ok || year.IsNull || (year.Whole >= startYear && year.Whole <= endYear)) &&
+                !passOver(oddReader, oddColumns))
                 add(ReadApplication(oddReader, oddColumns));
             odd->Next();
         }
