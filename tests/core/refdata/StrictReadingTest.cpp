@@ -296,7 +296,10 @@ TEST_F(StrictReadingTest, ARegionSelectionKeepsItsRegionsAndTheApplicationsOfNoR
         "INSERT INTO LOOSE SELECT 4, '', ' ', 7, 12, 'GS', 'EC', 2004, '2004-05-01', 1, 1, 1, 1, 0, 0, 0, 0;"
         "INSERT INTO LOOSE SELECT 5, '', NULL, 7, 12, 'GS', 'EC', 2004, '2004-05-01', 1, 1, 1, 1, 0, 0, 0, 0;"
         "INSERT INTO LOOSE SELECT 6, '', 'NL1 ', 7, 12, 'GS', 'EC', NULL, '2004-05-01', 1, 1, 1, 1, 0, 0, 0, "
-        "0;");
+        "0;"
+        "INSERT INTO LOOSE SELECT 7, '', char(9), 7, 12, 'GS', 'EC', 2004, '2004-05-01', 1, 1, 1, 1, 0, 0, "
+        "0, 0;"
+        "INSERT INTO LOOSE SELECT 8, '', 3, 7, 12, 'GS', 'EC', 2004, '2004-05-01', 1, 1, 1, 1, 0, 0, 0, 0;");
     const TRegionSelection regions({"NL1", "NL3"});
     auto load = [&] {
         std::vector<std::string> ids;
@@ -305,9 +308,10 @@ TEST_F(StrictReadingTest, ARegionSelectionKeepsItsRegionsAndTheApplicationsOfNoR
             ids.push_back(std::to_string(application->GetApplicationID()) + ":" + application->GetRegionId());
         return ids;
     };
-    // Codes match regardless of case, as a region pass matches them; "NL1 " matches no region. The
-    // rows without a region stay, for their rejection is reported whatever regions run.
-    EXPECT_EQ(load(), (std::vector<std::string>{"1:NL1", "2:nl3", "4: ", "5:"}));
+    // Codes match regardless of case, as a region pass matches them; "NL1 " and 3 match no region.
+    // The rows without a region stay (blank, a tab, NULL), for their rejection is reported whatever
+    // regions run.
+    EXPECT_EQ(load(), (std::vector<std::string>{"1:NL1", "2:nl3", "4: ", "5:", "7:\t"}));
 
     // A row without an identifier ends the load whichever region it names.
     Exec(2, "UPDATE LOOSE SET APPLICATION_ID = 'A3' WHERE APPLICATION_ID = 3");
