@@ -149,7 +149,9 @@ class TDebugManager {
     std::atomic<bool> hasDestination_{false};
     std::thread::id uiThread_;
 
-    mutable std::mutex mutex_;
+    // The calculation takes the lock once per pair while the threads computing pairs read the
+    // settings for every trace: on a cache line of their own the readers never wait for the lock.
+    alignas(64) mutable std::mutex mutex_;
     std::condition_variable released_;
     bool halted_ = false;
     bool go_ = false;
