@@ -16,32 +16,41 @@ namespace {
 constexpr size_t kBlockSize = 4 << 20;
 }  // namespace
 
-TBlockFileReader::TBlockFileReader(const std::string& path) : path_(path) {
+TBlockFileReader::TBlockFileReader()
+    : buffer_(AllocateAlignedBuffer(kBlockSize)), ahead_(AllocateAlignedBuffer(kBlockSize)) {}
+
+TBlockFileReader::~TBlockFileReader() {
+    Close();
+}
+
+void TBlockFileReader::Open(const std::string& path) {
+    Close();
+    path_ = path;
     fd_ = OpenBypassingCache(path, O_RDONLY, bypassingCache_);
     if (fd_ < 0)
         Fail();
-    try {
-        buffer_ = AllocateAlignedBuffer(kBlockSize);
-        ahead_ = AllocateAlignedBuffer(kBlockSize);
-        StartReadAhead();
-    } catch (...) {
-        ::close(fd_);
-        throw;
-    }
+    aheadError_.clear();
+    atEnd_ = false;
+    StartReadAhead();
 }
 
-TBlockFileReader::~TBlockFileReader() {
+void TBlockFileReader::Close() {
     if (reader_.joinable())
         reader_.join();
-    ::close(fd_);
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    atEnd_ = true;
 }
 
 std::string_view TBlockFileReader::Next() {
     if (atEnd_)
         return {};
     reader_.join();
-    if (!aheadError_.empty())
+    if (!aheadError_.empty()) {
+        atEnd_ = true;
         throw EInOutError(aheadError_);
+    }
     std::swap(buffer_, ahead_);
     const size_t size = aheadSize_;
     atEnd_ = size < kBlockSize;

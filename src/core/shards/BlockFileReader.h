@@ -15,10 +15,14 @@ namespace mivo {
 /// when it cannot be opened or read.
 class TBlockFileReader {
   public:
-    explicit TBlockFileReader(const std::string& path);
+    TBlockFileReader();
     ~TBlockFileReader();
     TBlockFileReader(const TBlockFileReader&) = delete;
     TBlockFileReader& operator=(const TBlockFileReader&) = delete;
+
+    /// Reads `path` from its start, in place of the file read so far; the buffers stay, so that
+    /// reading many files one after another faults their pages in once.
+    void Open(const std::string& path);
 
     /// The next block of the file; empty at its end. Valid until the next call.
     std::string_view Next();
@@ -27,6 +31,7 @@ class TBlockFileReader {
     /// Fills `buffer` from the file's position: a whole block, or less at the file's end.
     size_t ReadBlock(char* buffer);
     void StartReadAhead();
+    void Close();
     [[noreturn]] void Fail() const;
 
     std::string path_;
@@ -37,7 +42,7 @@ class TBlockFileReader {
     std::thread reader_;
     size_t aheadSize_ = 0;
     std::string aheadError_;  // the background read's failure, raised by the next call
-    bool atEnd_ = false;
+    bool atEnd_ = true;       // nothing open, or the file read to its end
 };
 
 }  // namespace mivo

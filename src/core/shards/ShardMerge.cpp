@@ -105,8 +105,9 @@ std::string ShardList(const std::vector<int>& shards) {
 
 void CopyOutput(const TShardSet& set, TRunFile& target) {
     bool headerWritten = false;
+    TBlockFileReader reader;
     for (const auto& files : set.Files) {
-        TBlockFileReader reader(files.Output);
+        reader.Open(files.Output);
         // Every shard with rows starts with the header; one run writes it once, before its first row.
         std::string header;
         std::string_view block = reader.Next();
