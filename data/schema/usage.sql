@@ -24,6 +24,8 @@ CREATE INDEX APPLICATIONS_YEAR ON APPLICATIONS (YEAR);
 -- instead of sorting every application.
 CREATE INDEX APPLICATIONS_COMPOUND ON APPLICATIONS (COMPOUND_ID);
 CREATE INDEX APPLICATIONS_CROP ON APPLICATIONS (APPLICATION_CROP_ID);
+-- A run in shards counts the applications of its years per region before reading them.
+CREATE INDEX APPLICATIONS_YEAR_REGION ON APPLICATIONS (YEAR, REGION_NUTS1_ID);
 
 -- Read by name: the applications of a period and the application count of a case.
 CREATE VIEW sel_Applications AS SELECT * FROM APPLICATIONS;

@@ -45,8 +45,9 @@ int CountCaseApplications(int startYear, int endYear, const std::vector<std::str
 std::map<std::string, int> CountApplicationsPerRegion(int startYear, int endYear) {
     auto query = GetDatabaseComponent().CreateQuery(
         dbUsage,
+        // Grouped by year too, so that an index on both gives the groups without sorting.
         Format(" SELECT REGION_NUTS1_ID AS R, COUNT(*) AS N FROM [%s] WHERE ( YEAR BETWEEN %d AND %d ) "
-               "GROUP BY REGION_NUTS1_ID;",
+               "GROUP BY YEAR, REGION_NUTS1_ID;",
                {GetIniComponent().QueryName("Applications"), startYear, endYear}));
     std::map<std::string, int> counts;
     for (query->Open(); !query->Eof(); query->Next())
