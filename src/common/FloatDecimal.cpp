@@ -82,22 +82,13 @@ struct DigitBuffer {
 
     static constexpr int kMaxScaledDigits = 12;
 
-    // The value rounded to `count` significant digits by scaling it with an exact power of ten in
-    // extended precision, much cheaper than making its decimal digits. The scaled value
-    // is off by at most 2^-64 of itself (one rounding; the powers up to 10^27 are exact), under
-    // 1e-7 units of its last digit for 12 digits, and the 17-digit form moves the value by at most
-    // 5e-6 units; so a fraction farther than 1e-3 from one half rounds as the 17 digits do. Closer
-    // than that, for powers beyond 10^27 or where long double is no wider than double, it gives up
-    // (returns false) and the digits are made.
+    // The value rounded to `count` significant digits by scaling it with a power of ten, much cheaper
+    // than making its decimal digits. The 17 digits move the value by at most 5e-6 units of the last
+    // of 12 digits, so a fraction clear of one half by a margin above that rounds as they do. Closer
+    // than the margin, or where the scaling cannot be trusted, it gives up (returns false) and the
+    // digits are made.
     bool ScaledRound(double value, int count) {
-        static_assert(kMaxScaledDigits <= 12, "the margin below holds for up to 12 digits");
-        if (std::numeric_limits<long double>::digits < 64)
-            return false;
-        static constexpr long double kPowers[] = {
-            1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
-            1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
-        constexpr int kMaxPower = 27;
-        constexpr long double kMargin = 1e-3L;
+        static_assert(kMaxScaledDigits <= 12, "the margins below hold for up to 12 digits");
         const double magnitude = std::fabs(value);
         if (!std::isfinite(magnitude) || magnitude < DBL_MIN)
             return false;
@@ -107,36 +98,21 @@ struct DigitBuffer {
         const int binaryExponent = static_cast<int>(bits >> 52) - 1023;
         // floor(log10(magnitude)), or one less: corrected below.
         int decimalExponent = static_cast<int>(std::floor(binaryExponent * 0.30102999566398120));
-        const long double lowest = kPowers[count - 1];
-        const long double bound = kPowers[count];
         for (int attempt = 0; attempt < 2; ++attempt) {
             const int power = count - 1 - decimalExponent;
-            if (power > kMaxPower || power < -kMaxPower)
-                return false;
-            const long double scaled = power >= 0 ? static_cast<long double>(magnitude) * kPowers[power]
-                                                  : static_cast<long double>(magnitude) / kPowers[-power];
-            if (scaled >= bound) {
+            Scaled scaled;
+            const Fit fit = power >= 0 && power <= kMaxExactPower
+                                ? ScaleExactly(magnitude, bits, power, count, scaled)
+                                : ScaleExtended(magnitude, power, count, scaled);
+            if (fit == Fit::TooLarge) {
                 ++decimalExponent;
                 continue;
             }
-            if (scaled < lowest)
+            if (fit == Fit::GiveUp)
                 return false;
-            // The whole part without changing the x87 rounding mode: std::floor and a cast to an
-            // integer each set and restore it, two microcoded loads of the control word that cost
-            // more than the rest of the number. Adding and taking away 2^63 rounds to an integer in
-            // the current mode (the units are then the last place); one step down when that went
-            // up makes it the floor in any mode. Rounding that whole number to an integer type is
-            // exact (inline, as this file is built without math errno).
-            constexpr long double kUnitsLast = 9223372036854775808.0L;  // 2^63
-            long double whole = (scaled + kUnitsLast) - kUnitsLast;
-            if (whole > scaled)
-                whole -= 1.0L;
-            const long double fraction = scaled - whole;
-            if (std::fabs(fraction - 0.5L) <= kMargin)
-                return false;
-            auto digits = static_cast<unsigned long long>(std::llrint(whole)) + (fraction > 0.5L ? 1 : 0);
+            auto digits = scaled.Whole + (scaled.RoundUp ? 1 : 0);
             int exponent = decimalExponent + 1;
-            if (static_cast<long double>(digits) >= bound) {  // 9.99..95 and up: one more digit place
+            if (digits >= kIntegerPowers[count]) {  // 9.99..95 and up: one more digit place
                 digits /= 10;
                 ++exponent;
             }
@@ -148,6 +124,99 @@ struct DigitBuffer {
             return true;
         }
         return false;
+    }
+
+    // A scaled value: its whole part, and whether its fraction is above one half.
+    struct Scaled {
+        unsigned long long Whole = 0;
+        bool RoundUp = false;
+    };
+    // Fits: `count` digits in the whole part and a fraction clear of one half; TooLarge: more digits.
+    enum class Fit { Fits, TooLarge, GiveUp };
+
+    static constexpr unsigned long long kIntegerPowers[] = {1ULL,
+                                                            10ULL,
+                                                            100ULL,
+                                                            1000ULL,
+                                                            10000ULL,
+                                                            100000ULL,
+                                                            1000000ULL,
+                                                            10000000ULL,
+                                                            100000000ULL,
+                                                            1000000000ULL,
+                                                            10000000000ULL,
+                                                            100000000000ULL,
+                                                            1000000000000ULL,
+                                                            10000000000000ULL,
+                                                            100000000000000ULL,
+                                                            1000000000000000ULL,
+                                                            10000000000000000ULL,
+                                                            100000000000000000ULL,
+                                                            1000000000000000000ULL,
+                                                            10000000000000000000ULL};
+    static constexpr int kMaxExactPower = 19;
+
+    // magnitude x 10^power without any rounding: the 53-bit significand times 10^power fits in 128
+    // bits, and the binary point is a shift. Most values of the output are scaled up by at most 10^19,
+    // which this covers; the x87 unit is several times slower at it.
+    static Fit ScaleExactly(double magnitude, std::uint64_t bits, int power, int count, Scaled& scaled) {
+        __extension__ typedef unsigned __int128 Wide;
+        const int shift = 1075 - static_cast<int>(bits >> 52);  // magnitude = significand / 2^shift
+        if (shift < 11 || shift > 127)
+            return ScaleExtended(magnitude, power, count, scaled);
+        const Wide significand = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
+        const Wide product = significand * kIntegerPowers[power];
+        const Wide whole = product >> shift;
+        if (whole >= kIntegerPowers[count])
+            return Fit::TooLarge;
+        if (whole < kIntegerPowers[count - 1])
+            return Fit::GiveUp;
+        const Wide fraction = product - (whole << shift);
+        const Wide half = Wide{1} << (shift - 1);
+        // 2^-10 of a unit: far more than the 5e-6 units by which the 17 digits may move the value.
+        const Wide margin = Wide{1} << (shift - 10);
+        if ((fraction > half ? fraction - half : half - fraction) <= margin)
+            return Fit::GiveUp;
+        scaled.Whole = static_cast<unsigned long long>(whole);
+        scaled.RoundUp = fraction > half;
+        return Fit::Fits;
+    }
+
+    // magnitude x 10^power in extended precision, for the powers the exact product cannot hold: off
+    // by at most 2^-64 of itself (one rounding; the powers up to 10^27 are exact), under 1e-7 units
+    // of the last of 12 digits. Without a 64-bit long double it gives up.
+    static Fit ScaleExtended(double magnitude, int power, int count, Scaled& scaled) {
+        if (std::numeric_limits<long double>::digits < 64)
+            return Fit::GiveUp;
+        static constexpr long double kPowers[] = {
+            1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+            1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+        constexpr int kMaxPower = 27;
+        constexpr long double kMargin = 1e-3L;
+        if (power > kMaxPower || power < -kMaxPower)
+            return Fit::GiveUp;
+        const long double value = power >= 0 ? static_cast<long double>(magnitude) * kPowers[power]
+                                             : static_cast<long double>(magnitude) / kPowers[-power];
+        if (value >= kPowers[count])
+            return Fit::TooLarge;
+        if (value < kPowers[count - 1])
+            return Fit::GiveUp;
+        // The whole part without changing the x87 rounding mode: std::floor and a cast to an
+        // integer each set and restore it, two microcoded loads of the control word that cost
+        // more than the rest of the number. Adding and taking away 2^63 rounds to an integer in
+        // the current mode (the units are then the last place); one step down when that went
+        // up makes it the floor in any mode. Rounding that whole number to an integer type is
+        // exact (inline, as this file is built without math errno).
+        constexpr long double kUnitsLast = 9223372036854775808.0L;  // 2^63
+        long double whole = (value + kUnitsLast) - kUnitsLast;
+        if (whole > value)
+            whole -= 1.0L;
+        const long double fraction = value - whole;
+        if (std::fabs(fraction - 0.5L) <= kMargin)
+            return Fit::GiveUp;
+        scaled.Whole = static_cast<unsigned long long>(std::llrint(whole));
+        scaled.RoundUp = fraction > 0.5L;
+        return Fit::Fits;
     }
 
     // The `count` decimal digits of `digits`, two at a time from the end (half the dependent divisions).
