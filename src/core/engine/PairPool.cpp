@@ -10,9 +10,28 @@
 namespace mivo {
 
 namespace {
-// Jobs are handed out in small runs so that threads rarely meet at the lock.
+// Jobs are handed out in small runs so that threads rarely meet at the lock; near the end of a batch
+// the runs shrink, so that no thread waits long at the batch's end for another's last run.
 constexpr size_t kChunk = 32;
 constexpr auto kHookInterval = std::chrono::milliseconds(TPairPool::kHookIntervalMs);
+
+// Batches follow each other within microseconds, while waking a sleeping thread takes tens of them
+// (more on a virtual machine): a thread that waits first watches for a short while.
+constexpr auto kWatchTime = std::chrono::microseconds(100);
+
+template <class Condition>
+void WatchFor(const Condition& condition) {
+    const auto until = std::chrono::steady_clock::now() + kWatchTime;
+    do {
+        for (int i = 0; i < 64; ++i) {
+            if (condition())
+                return;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+    } while (std::chrono::steady_clock::now() < until);
+}
 }  // namespace
 
 int TPairPool::MaxThreads() {
@@ -71,7 +90,8 @@ void TPairPool::Work(TPairWorker& worker, const WaitHook* hook) {
             if (next_ >= jobs_->size() || error_ || cancelled_)
                 return;
             begin = next_;
-            end = std::min(jobs_->size(), begin + kChunk);
+            const size_t left = jobs_->size() - begin;
+            end = begin + std::clamp(left / (2 * workers_.size()), size_t{1}, kChunk);
             next_ = end;
         }
         try {
@@ -89,6 +109,7 @@ void TPairPool::Work(TPairWorker& worker, const WaitHook* hook) {
 void TPairPool::ThreadMain(size_t workerIndex) {
     unsigned seen = 0;
     for (;;) {
+        WatchFor([&] { return generation_.load(std::memory_order_relaxed) != seen; });
         {
             std::unique_lock<std::mutex> lock(mutex_);
             start_.wait(lock, [&] { return stopping_ || generation_ != seen; });
@@ -141,6 +162,7 @@ size_t TPairPool::Finish(const WaitHook& hook) {
     // may be waiting for a dialog that only this thread can show.
     std::exception_ptr error;
     size_t computed = 0;
+    WatchFor([&] { return busy_.load(std::memory_order_relaxed) == 0; });
     {
         std::unique_lock<std::mutex> lock(mutex_);
         while (busy_ != 0) {

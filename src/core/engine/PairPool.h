@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -65,8 +66,9 @@ class TPairPool {
     const std::vector<TPairJob>* jobs_ = nullptr;
     std::vector<TPairResult>* results_ = nullptr;
     size_t next_ = 0;  // next job to hand out (under mutex_)
-    size_t busy_ = 0;  // threads still working on the current batch
-    unsigned generation_ = 0;
+    // Written under mutex_; atomic so that a thread can watch them for a moment without the lock.
+    std::atomic<size_t> busy_{0};  // threads still working on the current batch
+    std::atomic<unsigned> generation_{0};
     bool stopping_ = false;
     bool cancelled_ = false;  // the hook asked to stop (under mutex_)
     std::exception_ptr error_;
