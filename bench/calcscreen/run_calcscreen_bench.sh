@@ -90,6 +90,7 @@ measure() {
   RSS_MB=$(calc "$rss / 1024")
 }
 calc() { python3 -c "print(round($1, 2))"; }
+median() { python3 -c "import statistics, sys; print('%.2f' % statistics.median(map(float, sys.argv[1:])))" "$@"; }
 ratio() { python3 -c "print('%.2f' % (($1) / max(($2), 1e-9)))"; }
 faster() { python3 -c "import sys; sys.exit(0 if $1 < $2 else 1)"; }
 log() { echo "[$(date +%H:%M:%S), load $(cut -d' ' -f1 /proc/loadavg)] $*"; }
@@ -100,9 +101,11 @@ row() { ROWS+=("$(printf '%-30s %-34s %-22s %s' "$1" "$2" "$3" "$4")"); }
 compare() {
   local label=$1 install=$2 project=$3 case=$4
   local cli_wall=1e9 gui_wall=1e9 cli_cpu cli_rss cli_load gui_cpu gui_rss gui_load same="" pairs
+  local paired=() try_cli
   for try in $(seq "$TRIES"); do
     log "$label: mivo run, try $try ..."
     measure cli "$MIVO" run "$project" --case "$case" --threads "$THREADS"
+    try_cli=$WALL
     if faster "$WALL" "$cli_wall"; then cli_wall=$WALL cli_cpu=$CPU cli_rss=$RSS_MB cli_load=$LOAD; fi
     pairs=$(sed -n 's/^\([0-9]*\) pairs computed$/\1/p' "$WORK/cli.out")
     local output
@@ -115,6 +118,9 @@ compare() {
       gui_wall=$WALL gui_cpu=$CPU gui_rss=$RSS_MB gui_load=$LOAD
       GUI_INSIDE=$(sed -n 's/^run: //p; s/^window unresponsive at most: /unresponsive at most /p' "$WORK/gui.out" | paste -sd';')
     fi
+    # The machine's speed drifts within minutes: a try's two runs, one right after the other, are
+    # compared with each other too.
+    paired+=("$(ratio "$WALL" "$try_cli")")
     if cmp -s "$output" "$WORK/cli.csv"; then same="byte-identical"; else same="DIFFERENT"; fi
     rm -f "$output" "$WORK/cli.csv"
   done
@@ -124,6 +130,7 @@ compare() {
   ROWS+=("  inside the desktop process: ${GUI_INSIDE}")
   row "desktop / mivo run" "wall $(ratio "$gui_wall" "$cli_wall") (target <= 1.2)" "cpu $(ratio "$gui_cpu" "$cli_cpu")" \
     "memory +$(calc "$gui_rss - $cli_rss") MB (target <= +150)"
+  ROWS+=("  wall ratio of each try's two runs: ${paired[*]}; median $(median "${paired[@]}")")
 }
 
 # make_installation DIR [ARGS...]: a demo installation, its debug trace switched off with --no-trace.
