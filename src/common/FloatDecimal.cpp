@@ -88,9 +88,23 @@ struct DigitBuffer {
     // than the margin, or where the scaling cannot be trusted, it gives up (returns false) and the
     // digits are made.
     bool ScaledRound(double value, int count) {
+        unsigned long long digits = 0;
+        int exponent = 0;
+        if (!ScaledDigits(value, count, digits, exponent))
+            return false;
+        Negative = std::signbit(value);
+        Exponent = exponent;
+        Count = count;
+        WriteDigits(Digits, digits, count);
+        DropTrailingZeros();
+        return true;
+    }
+
+    // The `count` digits of the rounded value as one integer, and the exponent of a DigitBuffer.
+    static bool ScaledDigits(double value, int count, unsigned long long& digits, int& exponent) {
         static_assert(kMaxScaledDigits <= 12, "the margins below hold for up to 12 digits");
         const double magnitude = std::fabs(value);
-        if (!std::isfinite(magnitude) || magnitude < DBL_MIN)
+        if (count < 1 || count > kMaxScaledDigits || !std::isfinite(magnitude) || magnitude < DBL_MIN)
             return false;
         // magnitude = 1.f x 2^binaryExponent (a normal double: read from its bits, not with frexp).
         std::uint64_t bits = 0;
@@ -110,17 +124,12 @@ struct DigitBuffer {
             }
             if (fit == Fit::GiveUp)
                 return false;
-            auto digits = scaled.Whole + (scaled.RoundUp ? 1 : 0);
-            int exponent = decimalExponent + 1;
+            digits = scaled.Whole + (scaled.RoundUp ? 1 : 0);
+            exponent = decimalExponent + 1;
             if (digits >= kIntegerPowers[count]) {  // 9.99..95 and up: one more digit place
                 digits /= 10;
                 ++exponent;
             }
-            Negative = std::signbit(value);
-            Exponent = exponent;
-            Count = count;
-            WriteDigits(digits, count);
-            DropTrailingZeros();
             return true;
         }
         return false;
@@ -220,7 +229,7 @@ struct DigitBuffer {
     }
 
     // The `count` decimal digits of `digits`, two at a time from the end (half the dependent divisions).
-    void WriteDigits(unsigned long long digits, int count) {
+    static void WriteDigits(char* out, unsigned long long digits, int count) {
         static constexpr char kPairs[] =
             "00010203040506070809101112131415161718192021222324"
             "25262728293031323334353637383940414243444546474849"
@@ -231,11 +240,11 @@ struct DigitBuffer {
             const auto pair = static_cast<unsigned>(digits % 100) * 2;
             digits /= 100;
             i -= 2;
-            Digits[i] = kPairs[pair];
-            Digits[i + 1] = kPairs[pair + 1];
+            out[i] = kPairs[pair];
+            out[i + 1] = kPairs[pair + 1];
         }
         if (i == 1)
-            Digits[0] = static_cast<char>('0' + digits % 10);
+            out[0] = static_cast<char>('0' + digits % 10);
     }
 
     // True when the digits after the first `count` lie within `margin` units of the 17th digit of
@@ -410,6 +419,28 @@ void AppendScientific(std::string& out, double value, int decimals, int exponent
     }
     if (std::isinf(value)) {
         out += value > 0 ? "INF" : "-INF";
+        return;
+    }
+    // Most numbers of the output take the scaled path: written straight from the rounded digits, the
+    // same characters as through the digit buffer below.
+    unsigned long long digits = 0;
+    int exponent = 0;
+    constexpr int kMaxFastExponentDigits = 8;
+    if (exponentDigits <= kMaxFastExponentDigits &&
+        DigitBuffer::ScaledDigits(value, decimals + 1, digits, exponent)) {
+        char text[DigitBuffer::kMaxScaledDigits];
+        DigitBuffer::WriteDigits(text, digits, decimals + 1);
+        char buffer[48];  // sign, 12 digits, separator, "E", sign, exponent digits
+        char* p = buffer;
+        if (std::signbit(value))
+            *p++ = '-';
+        *p++ = text[0];
+        if (decimals > 0) {
+            *p++ = decimalSeparator;
+            p = std::copy(text + 1, text + 1 + decimals, p);
+        }
+        p = WriteExponent(p, exponent - 1, exponentDigits, plusSign);
+        out.append(buffer, static_cast<size_t>(p - buffer));
         return;
     }
     DigitBuffer d;
