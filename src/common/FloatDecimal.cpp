@@ -404,6 +404,18 @@ char* WriteExponent(char* out, int exponent, int exponentDigits, bool plusSign) 
     return std::copy(digits, end, out);
 }
 
+// Whole numbers of at most `precision` digits need no rounding and are written as they are (the
+// status columns of every output row hold such numbers): the end of the text, or null for any other value.
+constexpr size_t kWholeNumberChars = 24;
+const char* WriteWholeNumber(char* buffer, double value, int precision) {
+    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (precision >= 1 && precision <= 15 && std::fabs(value) < kPowersOfTen[precision] &&
+        value == std::trunc(value))
+        return std::to_chars(buffer, buffer + kWholeNumberChars, static_cast<long long>(value)).ptr;
+    return nullptr;
+}
+
 void AppendExponent(std::string& out, int exponent, int exponentDigits, bool plusSign) {
     char buffer[16];
     const char* end = WriteExponent(buffer, exponent, exponentDigits, plusSign);
@@ -475,16 +487,9 @@ std::string FormatGeneral(double value, int precision, int exponentDigits, char 
         return "NAN";
     if (std::isinf(value))
         return value > 0 ? "INF" : "-INF";
-    // Whole numbers of at most `precision` digits need no rounding and are written as they are; the
-    // status columns of every output row hold such numbers.
-    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if (precision >= 1 && precision <= 15 && std::fabs(value) < kPowersOfTen[precision] &&
-        value == std::trunc(value)) {
-        char buffer[24];
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value)).ptr;
-        return std::string(buffer, end);
-    }
+    char whole[kWholeNumberChars];
+    if (const char* end = WriteWholeNumber(whole, value, precision))
+        return std::string(whole, static_cast<size_t>(end - whole));
     DigitBuffer d;
     d.SetRounded(value, precision);
     if (d.IsZero())
@@ -514,6 +519,14 @@ std::string FormatGeneral(double value, int precision, int exponentDigits, char 
     }
     AppendExponent(out, d.Exponent - 1, exponentDigits, false);
     return out;
+}
+
+void AppendGeneral(std::string& out, double value, int precision, int exponentDigits, char decimalSeparator) {
+    char whole[kWholeNumberChars];
+    if (const char* end = WriteWholeNumber(whole, value, precision))
+        out.append(whole, static_cast<size_t>(end - whole));
+    else
+        out += FormatGeneral(value, precision, exponentDigits, decimalSeparator);
 }
 
 }  // namespace mivo

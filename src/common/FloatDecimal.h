@@ -35,5 +35,7 @@ void AppendScientific(std::string& out, double value, int decimals, int exponent
 /// rounded value is 0 or its decimal exponent lies in [-3, precision], else scientific with "E", a minus
 /// sign for a negative exponent only, and at least `exponentDigits` exponent digits.
 std::string FormatGeneral(double value, int precision, int exponentDigits, char decimalSeparator);
+/// FormatGeneral appended to `out` (whole numbers without a temporary string).
+void AppendGeneral(std::string& out, double value, int precision, int exponentDigits, char decimalSeparator);
 
 }  // namespace mivo

@@ -6,6 +6,11 @@
 
 namespace mivo {
 
+namespace {
+// Significant digits of numbers in general notation.
+constexpr int kGeneralPrecision = 8;
+}  // namespace
+
 TOutputFormat::TOutputFormat() : list_(GetLocaleSeparators().List), decimal_(GetLocaleSeparators().Decimal) {}
 
 TOutputFormat::TOutputFormat(char listSeparator, char decimalSeparator)
@@ -16,7 +21,7 @@ std::string TOutputFormat::Integer(long long value) {
 }
 
 std::string TOutputFormat::General(double value, int exponentDigits) const {
-    return FormatGeneral(value, 8, exponentDigits, decimal_);
+    return FormatGeneral(value, kGeneralPrecision, exponentDigits, decimal_);
 }
 
 std::string TOutputFormat::Scientific(double value) const {
@@ -34,7 +39,7 @@ std::string TOutputFormat::Quoted(std::string_view text) {
 
 void TOutputFormat::AppendIndicatorValue(std::string& row, bool statusColumn, double value) const {
     if (statusColumn || value == -9999.0)
-        row += General(value, 0);
+        AppendGeneral(row, value, kGeneralPrecision, 0, decimal_);
     else
         AppendScientific(row, value, 7, 2, true, decimal_);
 }
