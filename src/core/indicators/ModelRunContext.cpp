@@ -1,5 +1,6 @@
 #include "core/indicators/ModelRunContext.h"
 
+#include <atomic>
 #include <set>
 
 #include "common/TextUtils.h"
@@ -84,6 +85,24 @@ std::shared_ptr<const TModelRunContext> TModelRunContext::PrepareFromDomainManag
     return context;
 }
 
+namespace {
+std::uint64_t NextContextId() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
+// The statuses a thread looked up last: a pair asks for several of one compound, and the pairs of
+// one application follow each other.
+struct LastStatuses {
+    std::uint64_t context = 0;
+    const ICompound* compound = nullptr;
+    const void* row = nullptr;
+};
+thread_local LastStatuses tLastStatuses;
+}  // namespace
+
+TModelRunContext::TModelRunContext(IModelDataSource& source) : source_(&source), id_(NextContextId()) {}
+
 void TModelRunContext::PrepareParameters() {
     parameters_.Resolve([this](const std::string& name) { return source_->GetParameterValue(name); });
 }
@@ -91,7 +110,7 @@ void TModelRunContext::PrepareParameters() {
 void TModelRunContext::PrepareCompound(const Ref<ICompound>& compound) {
     if (!compound || statuses_.count(compound.get()))
         return;
-    std::array<StatusEntry, IndicatorCount> row;
+    StatusRow row;
     for (int i = 0; i < IndicatorCount; ++i) {
         try {
             row[i].value = source_->GetIndicatorStatus(compound, IndicatorName(static_cast<TIndicator>(i)));
@@ -150,11 +169,23 @@ void TModelRunContext::PrepareAssimilationTables() {
 
 // --- look-ups during a run --------------------------------------------------------------------
 
-int TModelRunContext::IndicatorStatus(const Ref<ICompound>& compound, TIndicator indicator) const {
-    auto it = statuses_.find(compound.get());
+const TModelRunContext::StatusRow* TModelRunContext::StatusesOf(const ICompound* compound) const {
+    LastStatuses& last = tLastStatuses;
+    if (last.context == id_ && last.compound == compound)
+        return static_cast<const StatusRow*>(last.row);
+    // The rows of the map stay where they are when others are added.
+    auto it = statuses_.find(compound);
     if (it == statuses_.end())
+        return nullptr;
+    last = {id_, compound, &it->second};
+    return &it->second;
+}
+
+int TModelRunContext::IndicatorStatus(const Ref<ICompound>& compound, TIndicator indicator) const {
+    const StatusRow* row = StatusesOf(compound.get());
+    if (!row)
         return source_->GetIndicatorStatus(compound, IndicatorName(indicator));
-    const StatusEntry& e = it->second[static_cast<int>(indicator)];
+    const StatusEntry& e = (*row)[static_cast<int>(indicator)];
     if (e.error)
         std::rethrow_exception(e.error);
     return e.value;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -94,7 +95,7 @@ class TModelRunContext {
     static std::shared_ptr<const TModelRunContext> PrepareFromDomainManager(
         const Ref<IDomainManager>& domainManager);
 
-    explicit TModelRunContext(IModelDataSource& source) : source_(&source) {}
+    explicit TModelRunContext(IModelDataSource& source);
 
     const TModelParameters& Parameters() const { return parameters_; }
     double Parameter(TModelParameter parameter) const { return parameters_.Get(parameter); }
@@ -124,6 +125,9 @@ class TModelRunContext {
         int value = -1;
         std::exception_ptr error;
     };
+    using StatusRow = std::array<StatusEntry, IndicatorCount>;
+    /// The prepared statuses of the compound, or null.
+    const StatusRow* StatusesOf(const ICompound* compound) const;
     struct RecordEntry {
         std::optional<TSpeciesRecord> record;
         std::exception_ptr error;
@@ -148,8 +152,9 @@ class TModelRunContext {
     TPOEMValues FetchPOEM(const std::string& method, const std::string& formulation) const;
 
     IModelDataSource* source_;
+    const std::uint64_t id_;  // tells contexts apart in each thread's last status look-up
     TModelParameters parameters_;
-    std::unordered_map<const ICompound*, std::array<StatusEntry, IndicatorCount>> statuses_;
+    std::unordered_map<const ICompound*, StatusRow> statuses_;
     std::vector<ScenarioEntry> scenarios_;
     std::vector<POEMEntry> poem_;
     std::array<TBirdAssimilationEff, kBirdAssimilationEntries> birds_{};

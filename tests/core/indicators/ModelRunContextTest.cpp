@@ -43,6 +43,28 @@ TEST(ModelRunContextTest, StatusesArePreparedOnceAndFailuresKeptForTheirIndicato
     EXPECT_EQ(source.statusCalls, 29);
 }
 
+// Each thread remembers the statuses it looked up last; another context, even one made where an
+// earlier one lived, must not be answered from that memory.
+TEST(ModelRunContextTest, StatusesComeFromTheirOwnContextWhateverWasLookedUpBefore) {
+    FakeModelSource first, second;
+    SetDefaultParameters(first);
+    SetDefaultParameters(second);
+    first.statuses["bees_acute_hazard"] = 1;
+    second.statuses["bees_acute_hazard"] = 3;
+    auto compound = MakeCompound();
+    auto a = TModelRunContext::Prepare(first, {compound}, {}, {});
+    auto b = TModelRunContext::Prepare(second, {compound}, {}, {});
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(a->IndicatorStatus(compound, TIndicator::bees_acute_hazard), 1);
+        EXPECT_EQ(b->IndicatorStatus(compound, TIndicator::bees_acute_hazard), 3);
+    }
+    a.reset();
+    second.statuses["bees_acute_hazard"] = 4;
+    auto c = TModelRunContext::Prepare(second, {compound}, {}, {});
+    EXPECT_EQ(c->IndicatorStatus(compound, TIndicator::bees_acute_hazard), 4);
+    EXPECT_EQ(b->IndicatorStatus(compound, TIndicator::bees_acute_hazard), 3);
+}
+
 TEST(ModelRunContextTest, ParametersSpeciesAndPOEMAreResolvedWithTheSourcesRules) {
     FakeModelSource source;
     SetDefaultParameters(source);
