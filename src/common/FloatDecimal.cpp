@@ -1,6 +1,7 @@
 #include "common/FloatDecimal.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cfloat>
 #include <cmath>
@@ -143,27 +144,17 @@ struct DigitBuffer {
     // Fits: `count` digits in the whole part and a fraction clear of one half; TooLarge: more digits.
     enum class Fit { Fits, TooLarge, GiveUp };
 
-    static constexpr unsigned long long kIntegerPowers[] = {1ULL,
-                                                            10ULL,
-                                                            100ULL,
-                                                            1000ULL,
-                                                            10000ULL,
-                                                            100000ULL,
-                                                            1000000ULL,
-                                                            10000000ULL,
-                                                            100000000ULL,
-                                                            1000000000ULL,
-                                                            10000000000ULL,
-                                                            100000000000ULL,
-                                                            1000000000000ULL,
-                                                            10000000000000ULL,
-                                                            100000000000000ULL,
-                                                            1000000000000000ULL,
-                                                            10000000000000000ULL,
-                                                            100000000000000000ULL,
-                                                            1000000000000000000ULL,
-                                                            10000000000000000000ULL};
-    static constexpr int kMaxExactPower = 19;
+    // 10^0 to 10^19, the powers of ten an unsigned 64-bit integer holds.
+    static constexpr std::array<unsigned long long, 20> kIntegerPowers = [] {
+        std::array<unsigned long long, 20> powers{};
+        unsigned long long power = 1;
+        for (auto& p : powers) {
+            p = power;
+            power *= 10;  // wraps after the last one, which is not kept
+        }
+        return powers;
+    }();
+    static constexpr int kMaxExactPower = static_cast<int>(kIntegerPowers.size()) - 1;
 
     // magnitude x 10^power without any rounding: the 53-bit significand times 10^power fits in 128
     // bits, and the binary point is a shift. Most values of the output are scaled up by at most 10^19,
