@@ -32,7 +32,9 @@ class TTraceLines {
         size_t End;  ///< one past the message's last character in texts_
         TIndicatorGroup Group;
     };
-    std::string texts_;
+    // Not a std::string: clearing one writes its terminator into storage that, handed back from the
+    // window, another thread wrote last; clearing a vector touches only the vector itself.
+    std::vector<char> texts_;
     std::vector<Line> lines_;
 };
 
