@@ -1,8 +1,12 @@
 // The merge of shard files on small hand-made shards: what one run of the whole case would write.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/Error.h"
 #include "common/FileUtils.h"
+#include "core/engine/RunFile.h"
+#include "core/shards/BlockFileReader.h"
 #include "core/shards/ShardMerge.h"
 #include "support/TestSupport.h"
 
@@ -73,6 +77,28 @@ TEST(ShardMergeTest, LargeShardsComeOutByteForByte) {
     TMergeTargets targets{folder + "out.csv", folder + "meta.txt", folder + "log.txt", folder + "issues.txt"};
     TShardMerge::Merge(TShardMerge::Find(folder, ""), targets);
     EXPECT_TRUE(test::ReadFile(targets.Output) == header + rows1 + rows2);
+}
+
+// The reader reads the next block in the background: a file it cannot read still fails on the call
+// that would have returned it, naming the file, and the same reader goes on with the next file.
+TEST(BlockFileReaderTest, UnreadableFilesFailByNameAndTheReaderGoesOn) {
+    test::TempDir dir;
+    const std::string missing = dir.File("missing.csv");
+    const std::string folder = dir.File("a folder");
+    std::filesystem::create_directory(folder);
+    const std::string good = dir.Write("good.csv", std::string(5 << 20, 'r') + "end");
+
+    TBlockFileReader reader;
+    EXPECT_THROW_MSG(reader.Open(missing), EInOutError, "Could not read \"" + missing + "\".");
+    reader.Open(folder);
+    EXPECT_THROW_MSG(reader.Next(), EInOutError, "Could not read \"" + folder + "\".");
+    EXPECT_TRUE(reader.Next().empty());
+
+    reader.Open(good);
+    std::string text;
+    for (std::string_view block = reader.Next(); !block.empty(); block = reader.Next())
+        text += block;
+    EXPECT_TRUE(text == std::string(5 << 20, 'r') + "end");
 }
 
 TEST(ShardMergeTest, RefusedSetsNameTheShardsAndWriteNothing) {
