@@ -768,10 +768,10 @@ void TCaseCalculator::PlayBatch(Batch& batch, bool serial) {
         }
         if (serial)
             pool_->MainWorker().Compute(job, result, false);
-        GetDebugManager().Log(result.Traces);
         ++counters_.Combinations;
         if (!result.PrepareError.empty()) {
             // The pair cannot be computed at all: the user is told and the run goes on.
+            GetDebugManager().Log(result.Traces);
             GetPlatform().MessageDlg(result.PrepareError, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
             continue;
         }
@@ -780,7 +780,9 @@ void TCaseCalculator::PlayBatch(Batch& batch, bool serial) {
             output_.WriteLine(pool_->MainWorker().Header());
             headerPending_ = false;
         }
-        output_.WriteLine(result.Row);
+        // A traced row lives in the traces, which the window may take: it is written first.
+        output_.WriteLine(result.OutputRow());
+        GetDebugManager().Log(result.Traces);
         if (traced && !result.RowTraced) {
             Log(TPairWorker::PairDescription(job, batch.regionId, format_.ListSeparator()) + "\r\n" +
                 result.Row);

@@ -137,6 +137,14 @@ namespace {
 thread_local TTraceLines* tCapture = nullptr;
 }  // namespace
 
+unsigned TDebugManager::GroupsOn() const {
+    unsigned groups = 0;
+    for (int g = 0; g < IndicatorGroupCount; ++g)
+        if (settings_.Groups[g])
+            groups |= 1u << static_cast<unsigned>(g);
+    return groups;
+}
+
 bool TDebugManager::IsTraced(TIndicatorGroup group) const {
     const int g = static_cast<int>(group);
     return g >= 0 && g < IndicatorGroupCount && settings_.Groups[g] &&
@@ -187,9 +195,9 @@ void TDebugManager::Log(TTraceLines& lines) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (!window_ && !file_)
         return;
-    bool allTraced = true;
-    for (size_t i = 0; i < lines.Count() && allTraced; ++i)
-        allTraced = IsTraced(lines.Group(i));
+    // With a window or file attached, a group is traced when it is switched on; the block knows its
+    // groups, so its lines need not be read here (another thread wrote them).
+    const bool allTraced = (lines.Groups() & ~GroupsOn()) == 0;
     if (window_ && allTraced && !halted_) {
         // Nothing waits between the lines: the window takes them in one go.
         if (file_)

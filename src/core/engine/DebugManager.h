@@ -136,6 +136,8 @@ class TDebugManager {
     void CloseLogFile();
 
   private:
+    /// The groups switched on, one bit each as TTraceLines::Groups.
+    unsigned GroupsOn() const;
     void ResetControlsLocked();
     void NotifyControlsLocked();
     void WaitWhileHalted(std::unique_lock<std::mutex>& lock);

@@ -243,6 +243,7 @@ void TPairWorker::Compute(const TPairJob& job, TPairResult& result, bool collect
     result.Traces.Clear();
     result.CompletedModels = 0;
     result.RowTraced = false;
+    result.RowStart = 0;
     std::optional<TTraceCapture> capture;
     if (collectTraces)
         capture.emplace(&result.Traces);
@@ -256,32 +257,43 @@ void TPairWorker::Compute(const TPairJob& job, TPairResult& result, bool collect
     TModelPair pair{app.Application, app.Crop, app.Compound, job.GridCell->GridCell,
                     job.AreaTreatedPerGridcell_ha};
 
+    // The pair's description and row are traced here too, so that the thread writing the files only
+    // passes the lines on. The row is built behind the description, and the message then handed to
+    // the traces as it is: the row's 700-odd bytes are written once.
+    const bool traceRow =
+        collectTraces && job.RegionId && GetDebugManager().IsTraced(TIndicatorGroup::Unknown);
     std::string& row = result.Row;
+    if (traceRow) {
+        AppendPairDescription(job, *job.RegionId, format_.ListSeparator(), row);
+        row += "\r\n";
+        result.RowStart = row.size();
+    }
     row += job.GridCell->Fields;
     row += app.BeforeArea;
     row.push_back(format_.ListSeparator());
     row += format_.General(job.AreaTreatedPerGridcell_ha, 4);
     row += app.AfterArea;
     ComputeModels(pair, row, result);
-    // The pair's description and row are traced here too, so that the thread writing the files
-    // only passes the lines on.
-    if (collectTraces && job.RegionId && GetDebugManager().IsTraced(TIndicatorGroup::Unknown)) {
-        TracePair(job, row, result.Traces);
+    if (traceRow) {
+        result.Traces.AddLast(row, TIndicatorGroup::Unknown);
         result.RowTraced = true;
     }
 }
 
-void TPairWorker::TracePair(const TPairJob& job, const std::string& row, TTraceLines& lines) const {
-    const char separator = format_.ListSeparator();
-    const std::string_view sep(&separator, 1);
-    lines.Add({job.GridCell->Description, sep, "Region_NUTS1 : ", *job.RegionId, sep,
-               job.Application->Description, "\r\n", row},
-              TIndicatorGroup::Unknown);
+void TPairWorker::AppendPairDescription(const TPairJob& job, const std::string& regionId, char separator,
+                                        std::string& text) {
+    text += job.GridCell->Description;
+    text += separator;
+    text += "Region_NUTS1 : ";
+    text += regionId;
+    text += separator;
+    text += job.Application->Description;
 }
 
 std::string TPairWorker::PairDescription(const TPairJob& job, const std::string& regionId, char separator) {
-    return job.GridCell->Description + separator + "Region_NUTS1 : " + regionId + separator +
-           job.Application->Description;
+    std::string text;
+    AppendPairDescription(job, regionId, separator, text);
+    return text;
 }
 
 void TPairWorker::ComputeModels(const TModelPair& pair, std::string& row, TPairResult& result) {

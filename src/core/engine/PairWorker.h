@@ -58,7 +58,16 @@ struct TPairResult {
     std::string ModelError;
     std::string PrepareError;
     int CompletedModels = 0;
-    bool RowTraced = false;  ///< the pair's description and row are the last of its traces
+    /// The pair's description and row are the last of its traces. The row is not copied there: it
+    /// is the end of that message, from `RowStart` on, and `Row` holds nothing.
+    bool RowTraced = false;
+    size_t RowStart = 0;
+
+    /// The output row, wherever it is; valid until the traces are handed on.
+    std::string_view OutputRow() const {
+        const std::string_view text = RowTraced ? Traces.Message(Traces.Count() - 1) : std::string_view(Row);
+        return text.substr(RowStart);
+    }
 };
 
 /// Computes pairs: the four indicator models in order (terrestrial, aquatic, groundwater,
@@ -79,6 +88,8 @@ class TPairWorker {
     void Compute(const TPairJob& job, TPairResult& result, bool collectTraces);
     /// The trace line that describes a pair: grid cell, regions, year, month, compound and crop.
     static std::string PairDescription(const TPairJob& job, const std::string& regionId, char separator);
+    static void AppendPairDescription(const TPairJob& job, const std::string& regionId, char separator,
+                                      std::string& text);
     /// The header line: the fixed columns and the columns of all four models.
     std::string Header() const;
     /// The names of the four models in issues lines, in run order.
@@ -97,8 +108,6 @@ class TPairWorker {
     void ComputeModels(const TModelPair& pair, std::string& row, TPairResult& result);
     void AppendIndicators(std::string& row, const class TSimpleModel& model, int index) const;
     void AppendMissing(std::string& row, int fromModel) const;
-    /// Traces the pair's description and its row as one message.
-    void TracePair(const TPairJob& job, const std::string& row, TTraceLines& lines) const;
     static void CheckFinite(const class TSimpleModel& model);
 
     std::shared_ptr<const TModelRunContext> context_;
