@@ -143,7 +143,7 @@ struct Pair {
         application->SetCompound(compound);
         application->DetermineOpenFieldSpray();
         context = TModelRunContext::Prepare(source, {compound}, {crop}, {application});
-        pair = {application, crop, compound, cell, 4.0};
+        pair = {application.get(), crop.get(), compound.get(), cell.get(), 4.0};
     }
     BenchSource source;
     Ref<TCompound> compound;

@@ -254,7 +254,7 @@ void TPairWorker::Compute(const TPairJob& job, TPairResult& result, bool collect
         result.PrepareError = e.what();
         return;
     }
-    TModelPair pair{app.Application, app.Crop, app.Compound, job.GridCell->GridCell,
+    TModelPair pair{app.Application.get(), app.Crop.get(), app.Compound.get(), job.GridCell->GridCell.get(),
                     job.AreaTreatedPerGridcell_ha};
 
     // The pair's description and row are traced here too, so that the thread writing the files only
@@ -318,9 +318,10 @@ void TPairWorker::ComputeModels(const TModelPair& pair, std::string& row, TPairR
         result.CompletedModels = 4;
     } catch (const std::exception& e) {
         AppendMissing(row, result.CompletedModels);
-        result.ModelError = Format("ApplicationID %d, grid cell %s: %s model failed: %s",
-                                   {pair.Application->GetApplicationID(), IdOf(pair.GridCell),
-                                    std::string(ModelTitle(result.CompletedModels)), CleanLine(e.what())});
+        result.ModelError =
+            Format("ApplicationID %d, grid cell %s: %s model failed: %s",
+                   {pair.Application->GetApplicationID(), IdOf(SelfAs<IInterface>(pair.GridCell)),
+                    std::string(ModelTitle(result.CompletedModels)), CleanLine(e.what())});
     }
     // The occupational model hands out its messages also when it raises.
     if (messages && !messages->empty())

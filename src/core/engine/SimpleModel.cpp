@@ -8,7 +8,7 @@ namespace mivo {
 
 TModelPair MakeModelPair(const Ref<ICompoundApplication>& application, const Ref<ICrop>& crop,
                          const Ref<ICompound>& compound, const Ref<IGridCell>& gridCell) {
-    TModelPair pair{application, crop, compound, gridCell, 0.0};
+    TModelPair pair{application.get(), crop.get(), compound.get(), gridCell.get(), 0.0};
     if (application)
         pair.AreaTreatedPerGridcell_ha = application->GetAreaTreatedPerGridcell_ha();
     return pair;

@@ -20,15 +20,19 @@ using TMessageList = std::vector<std::string>;
 
 /// One grid cell × application pair as the models read it. The treated area of this grid cell
 /// travels with the pair, so pairs of one application can be computed at the same time.
+/// The pair points to its objects and does not share them: the threads computing pairs of one
+/// application would otherwise count references on the same objects for every pair, each taking the
+/// counts' cache line from the other. Whoever makes a pair keeps its objects alive while it is used.
 struct TModelPair {
-    Ref<ICompoundApplication> Application;
-    Ref<ICrop> Crop;
-    Ref<ICompound> Compound;
-    Ref<IGridCell> GridCell;
+    const ICompoundApplication* Application = nullptr;
+    const ICrop* Crop = nullptr;
+    const ICompound* Compound = nullptr;
+    const IGridCell* GridCell = nullptr;
     double AreaTreatedPerGridcell_ha = 0;
 };
 
-/// The pair for the documented Execute arguments: the treated area comes from the application.
+/// The pair for the documented Execute arguments (it points to them, so it lives no longer than the
+/// call): the treated area comes from the application.
 TModelPair MakeModelPair(const Ref<ICompoundApplication>& application, const Ref<ICrop>& crop,
                          const Ref<ICompound>& compound, const Ref<IGridCell>& gridCell);
 

@@ -181,10 +181,10 @@ const TModelRunContext::StatusRow* TModelRunContext::StatusesOf(const ICompound*
     return &it->second;
 }
 
-int TModelRunContext::IndicatorStatus(const Ref<ICompound>& compound, TIndicator indicator) const {
-    const StatusRow* row = StatusesOf(compound.get());
+int TModelRunContext::IndicatorStatus(const ICompound* compound, TIndicator indicator) const {
+    const StatusRow* row = StatusesOf(compound);
     if (!row)
-        return source_->GetIndicatorStatus(compound, IndicatorName(indicator));
+        return source_->GetIndicatorStatus(SelfAs<ICompound>(compound), IndicatorName(indicator));
     const StatusEntry& e = (*row)[static_cast<int>(indicator)];
     if (e.error)
         std::rethrow_exception(e.error);

@@ -99,7 +99,10 @@ class TModelRunContext {
 
     const TModelParameters& Parameters() const { return parameters_; }
     double Parameter(TModelParameter parameter) const { return parameters_.Get(parameter); }
-    int IndicatorStatus(const Ref<ICompound>& compound, TIndicator indicator) const;
+    int IndicatorStatus(const ICompound* compound, TIndicator indicator) const;
+    int IndicatorStatus(const Ref<ICompound>& compound, TIndicator indicator) const {
+        return IndicatorStatus(compound.get(), indicator);
+    }
     int NumberOfSpecies(const std::string& group, int scenario) const;
     /// The species record, or nothing when the source has none for that number.
     std::optional<TSpeciesRecord> SpeciesRecord(const std::string& group, int scenario, int speciesNr) const;

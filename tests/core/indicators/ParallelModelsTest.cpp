@@ -51,12 +51,16 @@ TEST(ParallelModels, PairsOnSeveralThreadsGiveTheSerialResults) {
     compound->SetPvap_mPa(0.5);
     auto crop = MakeCrop({std::make_shared<TCropDays>("1", "north", 100, 150, 200)});
     std::vector<TModelPair> pairs;
+    std::vector<Ref<ICompoundApplication>> applications;  // the pairs point to them
+    std::vector<Ref<IGridCell>> cells;
     for (int i = 0; i < 48; ++i) {
         auto cell = MakeCell("c" + std::to_string(i));
         for (int m = 1; m <= 12; ++m)
             cell->SetTempMonth(m, 2.0 + m + i % 5);
         auto application = MakeApplication(MakeRecord("GS", 1 + i % 3, 7, 1 + i % 12, 10), crop, compound);
-        pairs.push_back({application, crop, compound, cell, 1.0 + i});
+        pairs.push_back({application.get(), crop.get(), compound.get(), cell.get(), 1.0 + i});
+        applications.push_back(application);
+        cells.push_back(cell);
     }
     auto context = TModelRunContext::Prepare(source, {compound}, {crop}, {});
 
@@ -84,11 +88,11 @@ TEST(ParallelModels, PairsOnSeveralThreadsGiveTheSerialResults) {
     // The calculator holds the models by their contracts.
     Ref<IWP6> wp6 = std::make_shared<TWP6_Model>(context);
     Ref<IWP10> wp10 = std::make_shared<TWP10_Model>(context);
-    wp6->Execute(pairs[0].Application, pairs[0].Crop, pairs[0].Compound, pairs[0].GridCell);
+    wp6->Execute(applications[0], crop, compound, cells[0]);
     EXPECT_EQ(wp6->GetResults().size(), 17u);
     EXPECT_EQ(wp6->GetResults()[16]->GetValue(), serial[0][16]);
     const TMessageList* messages = nullptr;
-    wp10->Execute(pairs[0].Application, pairs[0].Crop, pairs[0].Compound, pairs[0].GridCell, messages);
+    wp10->Execute(applications[0], crop, compound, cells[0], messages);
     EXPECT_NE(messages, nullptr);
     ASSERT_TRUE(Supports<IDescriptive>(wp10));
     SetDebugManager(nullptr);
