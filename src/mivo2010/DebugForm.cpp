@@ -73,25 +73,42 @@ void TDebugForm::AddLine(std::string_view line) {
     std::lock_guard<std::mutex> lock(pendingMutex_);
     pendingBlocks_.emplace_back().Add(line, TIndicatorGroup::Unknown);
     ++pendingLineCount_;
-    TTraceLines spare;
-    PendingBlockAdded(spare);
+    PendingBlocksAdded(nullptr, 0);
 }
 
 void TDebugForm::TakeLines(TTraceLines& lines) {
     std::lock_guard<std::mutex> lock(pendingMutex_);
     pendingLineCount_ += lines.Count();
     pendingBlocks_.emplace_back().Swap(lines);
-    PendingBlockAdded(lines);
-    lines.Clear();
+    TTraceLines* spare = &lines;
+    PendingBlocksAdded(&spare, 1);
 }
 
-void TDebugForm::PendingBlockAdded(TTraceLines& spare) {
+void TDebugForm::TakeBlocks(const std::vector<TTraceLines*>& blocks) {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    // Only the blocks that hold the newest lines are taken; the others stay where they are.
+    size_t first = blocks.size();
+    size_t lines = 0;
+    while (first > 0 && lines < static_cast<size_t>(kMaxLines))
+        lines += blocks[--first]->Count();
+    for (size_t i = first; i < blocks.size(); ++i) {
+        pendingLineCount_ += blocks[i]->Count();
+        pendingBlocks_.emplace_back().Swap(*blocks[i]);
+    }
+    PendingBlocksAdded(blocks.data() + first, blocks.size() - first);
+}
+
+void TDebugForm::PendingBlocksAdded(TTraceLines* const* spares, size_t spareCount) {
     const size_t kept = static_cast<size_t>(kMaxLines);
+    size_t spare = 0;
     while (pendingLineCount_ - pendingBlocks_.front().Count() >= kept) {
         pendingLineCount_ -= pendingBlocks_.front().Count();
-        spare.Swap(pendingBlocks_.front());
+        if (spare < spareCount)
+            spares[spare++]->Swap(pendingBlocks_.front());
         pendingBlocks_.pop_front();
     }
+    for (size_t i = 0; i < spareCount; ++i)
+        spares[i]->Clear();
     if (appendQueued_ || !visible_)
         return;
     appendQueued_ = true;

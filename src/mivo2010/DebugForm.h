@@ -25,6 +25,7 @@ class TDebugForm : public QWidget, public IDebugWindow {
 
     void AddLine(std::string_view line) override;
     void TakeLines(TTraceLines& lines) override;
+    void TakeBlocks(const std::vector<TTraceLines*>& blocks) override;
     void ClearLines() override;
     void ShowWindow() override;
     void ControlsChanged(const TDebugControls& controls) override;
@@ -45,9 +46,10 @@ class TDebugForm : public QWidget, public IDebugWindow {
     void OnInterfaceThread(F&& f);
     /// Appends the lines noted since the last time in one go.
     void AppendPendingLines();
-    /// After a block was added: drops the oldest blocks that hold none of the newest lines, the
-    /// first of them into `spare`, and wakes the memo when the window shows.
-    void PendingBlockAdded(TTraceLines& spare);
+    /// After blocks were added: drops the oldest blocks that hold none of the newest lines, and wakes
+    /// the memo when the window shows. The `spareCount` blocks at `spares` are left empty, with the
+    /// storage of the dropped blocks as far as they go (the rest is freed).
+    void PendingBlocksAdded(TTraceLines* const* spares, size_t spareCount);
     TDebugManager& manager_;
     QPlainTextEdit* memo_;
     QPushButton* halt_;

@@ -433,6 +433,7 @@ void TCaseCalculator::PrepareEngine() {
     // With the debug window attached, the threads collect each pair's model traces and the run traces
     // them in pair order, as a serial run would.
     const bool collectTraces = ModelsTraced() && GetDebugManager().HasWindow();
+    collectTraces_ = collectTraces;
     pool_ = std::make_unique<TPairPool>(std::max(1, threads), [context, format, collectTraces] {
         return std::make_unique<TPairWorker>(context, format, collectTraces);
     });
@@ -725,6 +726,35 @@ void TCaseCalculator::PlayBatch(Batch& batch, bool serial) {
         batch.results.resize(batch.jobs.size());
     const size_t computed = serial ? batch.jobs.size() : batch.computed;
     const bool traced = GetDebugManager().IsTraced(TIndicatorGroup::Unknown);
+    // The pairs' traces that the threads collected go to the debug window in one go at the end of the
+    // batch, with the lines of this thread between them in their places.
+    const bool handInOneGo = !serial && collectTraces_;
+    auto trace = [&](const std::string& message) {
+        if (!handInOneGo)
+            Log(message);
+        else if (traced)
+            batchTraces_.AddLine(message);
+    };
+    auto traceBlock = [&](TTraceLines& lines) {
+        if (handInOneGo)
+            batchTraces_.AddBlock(lines);
+        else
+            GetDebugManager().Log(lines);
+    };
+    auto message = [&](const std::string& text) {
+        batchTraces_.Hand();  // the traces so far come before whatever the user does now
+        GetPlatform().MessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    };
+    struct HandAtEnd {
+        TBatchTraces& traces;
+        ~HandAtEnd() {
+            try {
+                traces.Hand();
+            } catch (...) {  // a failure that ends the batch is already on its way
+            }
+        }
+    };
+    HandAtEnd handAtEnd{batchTraces_};
 
     for (const RunEvent& event : batch.events) {
         if (event.kind == RunEvent::Kind::Application) {
@@ -742,11 +772,11 @@ void TCaseCalculator::PlayBatch(Batch& batch, bool serial) {
                 continue;
             }
             ++counters_.ApplicationsProcessed;
-            Log(Format("Processing application #%d (id: %d)",
-                       {counters_.ApplicationsProcessed, event.applicationId}));
+            trace(Format("Processing application #%d (id: %d)",
+                         {counters_.ApplicationsProcessed, event.applicationId}));
             if (!event.cropMessage.empty()) {
                 SetMessage(event.cropMessage);
-                Log(event.cropMessage);
+                trace(event.cropMessage);
             }
             if (!event.noCellsLine.empty())
                 issues_.WriteLine(event.noCellsLine);
@@ -761,18 +791,15 @@ void TCaseCalculator::PlayBatch(Batch& batch, bool serial) {
         }
         const TPairJob& job = batch.jobs[event.job];
         TPairResult& result = batch.results[event.job];
-        if (job.AreaTotalNotPositive) {
-            GetPlatform().MessageDlg(
-                "DEBUG: theAreaCropMapInNUTS1_ha <= 0. Should not be possible. Contact MIVO support.",
-                TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
-        }
+        if (job.AreaTotalNotPositive)
+            message("DEBUG: theAreaCropMapInNUTS1_ha <= 0. Should not be possible. Contact MIVO support.");
         if (serial)
             pool_->MainWorker().Compute(job, result, false);
         ++counters_.Combinations;
         if (!result.PrepareError.empty()) {
             // The pair cannot be computed at all: the user is told and the run goes on.
-            GetDebugManager().Log(result.Traces);
-            GetPlatform().MessageDlg(result.PrepareError, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+            traceBlock(result.Traces);
+            message(result.PrepareError);
             continue;
         }
         ++pairsInRun_;
@@ -782,10 +809,10 @@ void TCaseCalculator::PlayBatch(Batch& batch, bool serial) {
         }
         // A traced row lives in the traces, which the window may take: it is written first.
         output_.WriteLine(result.OutputRow());
-        GetDebugManager().Log(result.Traces);
+        traceBlock(result.Traces);
         if (traced && !result.RowTraced) {
-            Log(TPairWorker::PairDescription(job, batch.regionId, format_.ListSeparator()) + "\r\n" +
-                result.Row);
+            trace(TPairWorker::PairDescription(job, batch.regionId, format_.ListSeparator()) + "\r\n" +
+                  result.Row);
         }
         if (!result.ModelError.empty())
             issues_.WriteLine(result.ModelError);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/Error.h"
+#include "core/engine/BatchTraces.h"
 #include "core/engine/OutputFormat.h"
 #include "core/engine/PairWorker.h"
 #include "core/engine/RunFile.h"
@@ -168,6 +169,8 @@ class TCaseCalculator : public TAggregatedObservable,
     std::shared_ptr<TScenario> runScenario_;  // what the current run applies
     std::shared_ptr<const TModelRunContext> context_;
     std::unique_ptr<TPairPool> pool_;
+    bool collectTraces_ = false;  // the pool's threads collect each pair's traces
+    TBatchTraces batchTraces_;
     TRegionCounters counters_;
     long long pairsInRun_ = 0;
     int regionsInRun_ = 0;

@@ -98,6 +98,11 @@ void IDebugWindow::TakeLines(TTraceLines& lines) {
     lines.Clear();
 }
 
+void IDebugWindow::TakeBlocks(const std::vector<TTraceLines*>& blocks) {
+    for (TTraceLines* block : blocks)
+        TakeLines(*block);
+}
+
 TDebugManager::TDebugManager(const TDebugSettings& settings)
     : settings_(settings), uiThread_(std::this_thread::get_id()) {
     if (settings_.Transparency < 0 || settings_.Transparency > 255) {
@@ -217,6 +222,29 @@ void TDebugManager::Log(TTraceLines& lines) {
             }
         }
     }
+    if (std::this_thread::get_id() == uiThread_) {
+        lock.unlock();
+        GetPlatform().ProcessMessages();
+    }
+}
+
+void TDebugManager::Log(const std::vector<TTraceLines*>& blocks) {
+    if (blocks.empty())
+        return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!window_ && !file_)
+        return;
+    unsigned groups = 0;
+    for (const TTraceLines* block : blocks)
+        groups |= block->Groups();
+    if (tCapture || file_ || !window_ || halted_ || (groups & ~GroupsOn()) != 0) {
+        // Anything but a running window alone: each block as it would come by itself.
+        lock.unlock();
+        for (TTraceLines* block : blocks)
+            Log(*block);
+        return;
+    }
+    window_->TakeBlocks(blocks);
     if (std::this_thread::get_id() == uiThread_) {
         lock.unlock();
         GetPlatform().ProcessMessages();

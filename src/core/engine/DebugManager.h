@@ -53,6 +53,9 @@ class IDebugWindow {
     /// Adds every line in order and may take their storage, leaving `lines` empty (a window that
     /// keeps lines keeps the block as it is instead of copying each text).
     virtual void TakeLines(TTraceLines& lines);
+    /// The traces of many pairs and the lines between them, in their order: as TakeLines for each.
+    /// A window that keeps only the newest lines may leave the older blocks as they are.
+    virtual void TakeBlocks(const std::vector<TTraceLines*>& blocks);
     virtual void ClearLines() = 0;
     virtual void ShowWindow() = 0;
     /// The buttons changed (after a reset, Halt, Release or Step).
@@ -116,6 +119,9 @@ class TDebugManager {
     /// one lock and with one round of messages for the pair. The window may take the lines' storage and
     /// leave `lines` empty.
     void Log(TTraceLines& lines);
+    /// Blocks of traces in their order (the pairs of a batch and the lines between them): as Log for
+    /// each, under one lock and with one round of messages.
+    void Log(const std::vector<TTraceLines*>& blocks);
     /// Start of a run: resets the buttons, empties the window and clears the stop request.
     void ClearLog();
     /// With true: a stop request; a waiting message passes and later ones do not wait until ClearLog.

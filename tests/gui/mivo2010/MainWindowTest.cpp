@@ -913,4 +913,34 @@ TEST_F(Mivo2010Test, HiddenDebugWindowKeepsTheNewestLinesInOrder) {
     SetDebugManager(nullptr);
 }
 
+// The traces of a whole batch come in one go: the window takes the blocks that hold the newest lines
+// and leaves the older ones where they are, untouched.
+TEST_F(Mivo2010Test, HiddenDebugWindowTakesOnlyTheNewestBlocksOfABatch) {
+    TDebugSettings settings;
+    settings.Groups.fill(true);
+    SetDebugManager(std::make_unique<TDebugManager>(settings));
+    {
+        TDebugForm window(GetDebugManager());
+        auto line = [](int i) { return "line " + std::to_string(i); };
+        GetDebugManager().Log(line(0), TIndicatorGroup::Unknown);  // pushed out by the batch
+        std::deque<TTraceLines> blocks(5000);
+        std::vector<TTraceLines*> batch;
+        int next = 1;
+        for (TTraceLines& block : blocks) {
+            for (int k = 0; k < 5; ++k)
+                block.Add(line(next++), TIndicatorGroup::Terrestrial);
+            batch.push_back(&block);
+        }
+        GetDebugManager().Log(batch);
+        const QStringList lines = window.Text().split('\n');
+        ASSERT_EQ(lines.size(), 20000);
+        for (int k = 0; k < 20000; ++k)
+            ASSERT_EQ(lines[k].toStdString(), line(5001 + k));
+        EXPECT_EQ(blocks[999].Message(4), line(5000));  // older than the newest lines: left alone
+        EXPECT_TRUE(blocks[1000].Empty());              // taken; its place holds storage to reuse
+        EXPECT_TRUE(blocks.back().Empty());
+    }
+    SetDebugManager(nullptr);
+}
+
 }  // namespace mivo::test
