@@ -750,7 +750,7 @@ void TCaseCalculator::PlayBatch(Batch& batch, bool serial) {
         ~HandAtEnd() {
             try {
                 traces.Hand();
-            } catch (...) {  // a failure that ends the batch is already on its way
+            } catch (...) {  // the failure that cut the batch short is already on its way
             }
         }
     };
@@ -823,6 +823,7 @@ void TCaseCalculator::PlayBatch(Batch& batch, bool serial) {
             break;
         }
     }
+    batchTraces_.Hand();  // here a failure reaches the run; the guard above only covers a batch cut short
 }
 
 void TCaseCalculator::WriteRegionLog(const std::string& regionId, const std::string& regionName) {
