@@ -24,6 +24,10 @@ std::string TOutputFormat::General(double value, int exponentDigits) const {
     return FormatGeneral(value, kGeneralPrecision, exponentDigits, decimal_);
 }
 
+void TOutputFormat::AppendGeneral(std::string& text, double value, int exponentDigits) const {
+    mivo::AppendGeneral(text, value, kGeneralPrecision, exponentDigits, decimal_);
+}
+
 std::string TOutputFormat::Scientific(double value) const {
     return FormatScientific(value, 7, 2, true, decimal_);
 }
@@ -39,7 +43,7 @@ std::string TOutputFormat::Quoted(std::string_view text) {
 
 void TOutputFormat::AppendIndicatorValue(std::string& row, bool statusColumn, double value) const {
     if (statusColumn || value == -9999.0)
-        AppendGeneral(row, value, kGeneralPrecision, 0, decimal_);
+        AppendGeneral(row, value, 0);
     else
         AppendScientific(row, value, 7, 2, true, decimal_);
 }

@@ -21,6 +21,8 @@ class TOutputFormat {
     /// Rounded to 8 significant digits, trailing zeros dropped; fixed for 0 and |v| in [0.0001, 1e8),
     /// else scientific with "E", a minus for a negative exponent only and at least `exponentDigits` digits.
     std::string General(double value, int exponentDigits) const;
+    /// General appended to `text` (the rows' hot path: no temporary for whole numbers).
+    void AppendGeneral(std::string& text, double value, int exponentDigits) const;
     /// Eight significant digits: "d.dddddddE+dd" (sign always, at least two exponent digits).
     std::string Scientific(double value) const;
     /// A double quote, the text without leading and trailing blanks and control characters, a double quote.

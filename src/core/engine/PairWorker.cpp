@@ -271,7 +271,7 @@ void TPairWorker::Compute(const TPairJob& job, TPairResult& result, bool collect
     row += job.GridCell->Fields;
     row += app.BeforeArea;
     row.push_back(format_.ListSeparator());
-    row += format_.General(job.AreaTreatedPerGridcell_ha, 4);
+    format_.AppendGeneral(row, job.AreaTreatedPerGridcell_ha, 4);
     row += app.AfterArea;
     ComputeModels(pair, row, result);
     if (traceRow) {

@@ -881,16 +881,34 @@ TEST_F(Mivo2010Test, DebugWindowHaltsAndReleases) {
     SetDebugManager(nullptr);
 }
 
+namespace {
+// Every group traced and no log file: a window gets every line.
+void TraceEveryGroup() {
+    TDebugSettings settings;
+    settings.Groups.fill(true);
+    SetDebugManager(std::make_unique<TDebugManager>(settings));
+}
+
+std::string NumberedLine(int i) {
+    return "line " + std::to_string(i);
+}
+
+// The window holds exactly the lines numbered `first` to `first + count - 1`, in order.
+void ExpectNumberedLines(const QStringList& lines, int first, int count) {
+    ASSERT_EQ(lines.size(), count);
+    for (int k = 0; k < count; ++k)
+        ASSERT_EQ(lines[k].toStdString(), NumberedLine(first + k));
+}
+}  // namespace
+
 // A hidden window keeps the newest 20,000 lines in their order, whether they come one by one or as
 // the traces of a pair (also when only the second line of a pair is among the newest), and after it
 // was shown.
 TEST_F(Mivo2010Test, HiddenDebugWindowKeepsTheNewestLinesInOrder) {
-    TDebugSettings settings;
-    settings.Groups.fill(true);
-    SetDebugManager(std::make_unique<TDebugManager>(settings));
+    TraceEveryGroup();
     {
         TDebugForm window(GetDebugManager());
-        auto line = [](int i) { return "line " + std::to_string(i); };
+        const auto line = NumberedLine;
         for (int i = 0; i < 20001; i += 3) {  // lines 0 to 20000
             GetDebugManager().Log(line(i), TIndicatorGroup::Unknown);
             TTraceLines pair;
@@ -899,16 +917,10 @@ TEST_F(Mivo2010Test, HiddenDebugWindowKeepsTheNewestLinesInOrder) {
             GetDebugManager().Log(pair);
         }
         GetDebugManager().Log(line(20001), TIndicatorGroup::Unknown);
-        QStringList lines = window.Text().split('\n');
-        ASSERT_EQ(lines.size(), 20000);
-        for (int k = 0; k < 20000; ++k)
-            ASSERT_EQ(lines[k].toStdString(), line(2 + k));
+        ExpectNumberedLines(window.Text().split('\n'), 2, 20000);
         for (int i = 0; i < 3; ++i)
             GetDebugManager().Log(line(20002 + i), TIndicatorGroup::Unknown);
-        lines = window.Text().split('\n');
-        ASSERT_EQ(lines.size(), 20000);  // the memo keeps as many
-        EXPECT_EQ(lines.front().toStdString(), line(5));
-        EXPECT_EQ(lines.back().toStdString(), line(20004));
+        ExpectNumberedLines(window.Text().split('\n'), 5, 20000);  // the memo keeps as many
     }
     SetDebugManager(nullptr);
 }
@@ -916,12 +928,10 @@ TEST_F(Mivo2010Test, HiddenDebugWindowKeepsTheNewestLinesInOrder) {
 // The traces of a whole batch come in one go: the window takes the blocks that hold the newest lines
 // and leaves the older ones where they are, untouched.
 TEST_F(Mivo2010Test, HiddenDebugWindowTakesOnlyTheNewestBlocksOfABatch) {
-    TDebugSettings settings;
-    settings.Groups.fill(true);
-    SetDebugManager(std::make_unique<TDebugManager>(settings));
+    TraceEveryGroup();
     {
         TDebugForm window(GetDebugManager());
-        auto line = [](int i) { return "line " + std::to_string(i); };
+        const auto line = NumberedLine;
         GetDebugManager().Log(line(0), TIndicatorGroup::Unknown);  // pushed out by the batch
         std::deque<TTraceLines> blocks(5000);
         std::vector<TTraceLines*> batch;
@@ -932,10 +942,7 @@ TEST_F(Mivo2010Test, HiddenDebugWindowTakesOnlyTheNewestBlocksOfABatch) {
             batch.push_back(&block);
         }
         GetDebugManager().Log(batch);
-        const QStringList lines = window.Text().split('\n');
-        ASSERT_EQ(lines.size(), 20000);
-        for (int k = 0; k < 20000; ++k)
-            ASSERT_EQ(lines[k].toStdString(), line(5001 + k));
+        ExpectNumberedLines(window.Text().split('\n'), 5001, 20000);
         EXPECT_EQ(blocks[999].Message(4), line(5000));  // older than the newest lines: left alone
         EXPECT_TRUE(blocks[1000].Empty());              // taken; its place holds storage to reuse
         EXPECT_TRUE(blocks.back().Empty());
