@@ -6,13 +6,13 @@
 #      the 240 classes on the server;
 #   3. eight such requests at once on each.
 # Usage: bench/resultserver/resultserver.sh [build folder] (default build/ci). Needs the postgresql
-# package (initdb, pg_ctl, psql from /usr/lib/postgresql/15/bin). KEEP=1 keeps the work folder.
+# package (initdb, pg_ctl, psql from the folder `pg_config --bindir` names). KEEP=1 keeps the work folder.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=${1:-$ROOT/build/ci}
 MIVO=$BUILD/bin/mivo
-PGBIN=${PGBIN:-/usr/lib/postgresql/15/bin}
+PGBIN=${PGBIN:-$(pg_config --bindir)}
 [ -x "$MIVO" ] || { echo "not built: $MIVO" >&2; exit 1; }
 [ -x "$PGBIN/initdb" ] || { echo "no PostgreSQL server programs in $PGBIN" >&2; exit 1; }
 
