@@ -227,7 +227,7 @@ MIVO_REGISTER_COMMAND(case, [](CLI::App& app) {
         "case", "Make, change, list and remove the cases of a project file, with the case editor's rules");
     group->require_subcommand(1);
     group->footer(
-        "Areas are stored as NUTS1_10K#<FeatureID> with the region's name; `mivo run` refuses a case whose "
+        "Areas are stored as `NUTS1_10K#<FeatureID>` with the region's name; `mivo run` refuses a case whose "
         "areas no longer are the regions they were saved as.");
 
     auto add = std::make_shared<TCaseArguments>();

@@ -106,10 +106,14 @@ TEST_F(ImportWarningsTest, AReferenceGridNamingACellTwiceIsRefused) {
         RunMivoProcess({"import", "regions", own, std::string(MIVO_TUTORIAL_DATA) + "regions.geojson"}, log)
             .ExitCode,
         0);
-    const std::string grid = dir.Write("grid.csv", "CELLCODE\n10kmE432N321\n10kmE433N321\n10kmE432N321\n");
+    const std::string grid = dir.Write("grid.geojson",
+                                       R"({"type": "FeatureCollection", "features": [
+{"type": "Feature", "properties": {"CELLCODE": "10kmE432N321"}, "geometry": null},
+{"type": "Feature", "properties": {"CELLCODE": "10kmE433N321"}, "geometry": null},
+{"type": "Feature", "properties": {"CELLCODE": "10kmE432N321"}, "geometry": null}]})");
     const TProcessOutcome outcome = RunMivoProcess({"import", "grid", own, grid}, log);
     EXPECT_EQ(outcome.ExitCode, 1) << outcome.Text;
-    EXPECT_NE(outcome.Text.find("is the cell 10kmE432N321, which feature 1 named already"), std::string::npos)
+    EXPECT_NE(outcome.Text.find("is the cell 10kmE432N321, which feature 0 named already"), std::string::npos)
         << outcome.Text;
     EXPECT_FALSE(std::filesystem::exists(own + "/maps/GRID_10K.shp"));
 }

@@ -45,6 +45,7 @@ TEST_F(RegionReferenceTest, ImportedAgainInAnotherOrderCasesKeepTheirRegionsAndC
     ASSERT_EQ(RunMivoProcess({"new", own}, log).ExitCode, 0);
     const std::string first = std::string(MIVO_TUTORIAL_DATA) + "regions.geojson";
     ASSERT_EQ(RunMivoProcess({"import", "regions", own, first}, log).ExitCode, 0);
+    ASSERT_EQ(RunMivoProcess({"import", "grid", own}, log).ExitCode, 0);
     const std::string map = own + "/maps/NUTS1_10K.shp";
     const TRegionCatalogue before(map, "NAME");
 

@@ -420,6 +420,20 @@ TRegionImportResult ImportRegions(const TRegionImportOptions& options) {
         }
         entry.Parts.push_back(std::move(polygons));
     }
+    // Without a level field the length of a code decides, which reads three-letter country codes
+    // (ISO 3166 alpha-3) as regions: say so, with the codes, so such a file is recognised.
+    if (fields.Level < 0 && !regions.empty()) {
+        std::string codes;
+        int shown = 0;
+        for (const auto& [code, region] : regions)
+            if (shown++ < 5)
+                codes += (codes.empty() ? "" : ", ") + code;
+        result.Notes.push_back(Format(
+            "The file has no level field: two-letter codes were read as countries and three-character codes "
+            "(%s%s) as regions of the country their first two letters name. If they are three-letter country "
+            "codes, this is wrong: name the level and country fields with --level-field and --country-field.",
+            {codes, std::string(regions.size() > 5 ? ", ..." : "")}));
+    }
     if (regions.empty())
         throw EMivoError(
             Format("The file %s holds no region of level 1%s; nothing was written.",

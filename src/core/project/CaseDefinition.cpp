@@ -282,18 +282,18 @@ std::string TCaseDefinition::Describe(const Ref<IProjectCase>& aCase) {
     auto period = Supports<IPeriod>(aCase);
     auto administrative = Supports<IAdministrative>(aCase);
     auto set = aCase->GetCalculationSet();
-    out << "Case:             " << NameOf(aCase) << "\n"
-        << "Owner:            " << administrative->GetOwnerName() << "\n"
-        << "Description:      " << Supports<IDescriptive>(aCase)->GetDescription() << "\n"
-        << Format("Period:           %d-%d (months %d-%d)", {period->GetStartYear(), period->GetEndYear(),
-                                                             period->GetStartMonth(), period->GetEndMonth()})
+    out << "Case:              " << NameOf(aCase) << "\n"
+        << "Owner:             " << administrative->GetOwnerName() << "\n"
+        << "Description:       " << Supports<IDescriptive>(aCase)->GetDescription() << "\n"
+        << Format("Period:            %d-%d (months %d-%d)", {period->GetStartYear(), period->GetEndYear(),
+                                                              period->GetStartMonth(), period->GetEndMonth()})
         << "\n"
-        << "Output folder:    " << set->GetResultDirectory()
+        << "Output folder:     " << set->GetResultDirectory()
         << (set->GetWriteResults() ? "" : " (not written)") << "\n"
-        << "MIVO database:    " << set->GetMivoDbFileName() << "\n"
+        << "MIVO database:     " << set->GetMivoDbFileName() << "\n"
         << "Compound database: " << set->GetCompoundDbFileName() << "\n"
-        << "Usage database:   " << set->GetUsageDbFileName() << "\n"
-        << "Scenario:         "
+        << "Usage database:    " << set->GetUsageDbFileName() << "\n"
+        << "Scenario:          "
         << (set->GetScenarioFileName().empty() ? "(none)" : set->GetScenarioFileName()) << "\n";
     const struct {
         const char* Label;

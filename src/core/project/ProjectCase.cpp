@@ -270,7 +270,9 @@ Ref<IIntfIndexedCollection> TProjectCase::FindAreaGeometries(const Ref<IObserver
     } catch (const EAssertionFailed&) {
         throw;
     } catch (const std::exception& e) {
-        // Name the area that failed, the case and what to do, not only the feature id the map lacks.
+        // Name the area that failed, the case and what to do, not only the feature id the map lacks;
+        // a failure with no area at all (a missing map file) is not an area's fault.
+        services->FindGeometries(period, std::make_shared<TIntfList>(), nullptr);
         for (int i = areas_->First(); i <= areas_->Last(); ++i) {
             auto single = std::make_shared<TIntfList>();
             single->Add(areas_->GetItem(i));
