@@ -22,6 +22,8 @@ std::vector<CommandEntry>& Commands();
 /// Exit code the program returns after the chosen subcommand ran (0 unless set).
 void SetExitCode(int code);
 int ExitCode();
+/// The exit codes every command shares, for `mivo --help` and docs/cli.md.
+const char* ExitCodeTable();
 
 struct CommandRegistrar {
     CommandRegistrar(std::string name, std::function<void(CLI::App&)> setup) {

@@ -69,10 +69,23 @@ void AddRegionsCommand(CLI::App& import) {
     command->add_option("--name-field", options->NameField,
                         "Field of the names (default NAME_LATN, NUTS_NAME, NAME)");
     command->add_option("--countries", *countries, "Only these countries: XX,YY");
-    command->callback([options, countries] {
+    auto countryNames = std::make_shared<std::vector<std::string>>();
+    command->add_option("--country-name", *countryNames,
+                        "CODE=NAME: the name of a country the file has no level 0 feature of (repeatable)");
+    command->add_flag("--clip-to-area-of-use", options->ClipToAreaOfUse,
+                      "Leave out the parts of regions outside the area where EPSG:3035 is valid (overseas "
+                      "islands); without it they are kept with a warning");
+    command->callback([options, countries, countryNames] {
         for (const std::string& code : mivo::SplitString(*countries, ','))
             if (!mivo::Trim(code).empty())
                 options->Countries.push_back(mivo::Trim(code));
+        for (const std::string& pair : *countryNames) {
+            const auto equals = pair.find('=');
+            if (equals == std::string::npos || equals == 0 || equals + 1 == pair.size())
+                throw mivo::EMivoError(mivo::Format("--country-name \"%s\": write CODE=NAME.", {pair}));
+            options->CountryNames[mivo::UpperCase(mivo::Trim(pair.substr(0, equals)))] =
+                mivo::Trim(pair.substr(equals + 1));
+        }
         std::cout << mivo::ImportRegions(*options).Text();
     });
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cli/CommandRegistry.h"
+#include "common/Error.h"
+#include "common/FileUtils.h"
 #include "common/TextUtils.h"
 #include "studio/core/AggregatorProxy.h"
 #include "studio/core/ReportDocument.h"
@@ -33,8 +35,16 @@ std::unique_ptr<studio::TAggregatorProxy> OpenProxy(const std::string& database,
                                                     const std::string& dataVersion) {
     if (database.empty() && dataVersion.empty())
         return std::make_unique<studio::TAggregatorProxy>();
+    // A file named on the command line is found from the current folder, as every path there is; a
+    // server address stays as it is.
+    std::string given = database;
+    if (!given.empty() && given.find("://") == std::string::npos) {
+        given = ExpandFileName(given);
+        if (!FileExists(given))
+            throw EMivoError("The result database does not exist: " + given);
+    }
     const std::string name =
-        database.empty() ? studio::GetSettings().Read(studio::TSettings::DatabaseName) : database;
+        given.empty() ? studio::GetSettings().Read(studio::TSettings::DatabaseName) : given;
     return std::make_unique<studio::TAggregatorProxy>(name.empty() ? std::string("mivoball") : name,
                                                       dataVersion);
 }

@@ -26,6 +26,7 @@
 #include "core/project/ProjectFacilitator.h"
 #include "core/refdata/entities/AdminRegion.h"
 #include "core/project/CalculationSet.h"
+#include "core/project/CaseRegionCheck.h"
 #include "core/scenario/Scenario.h"
 
 namespace mivo::cli {
@@ -95,6 +96,13 @@ class ProgressPrinter {
     std::chrono::steady_clock::time_point last_{};
 };
 
+// The run's closing line speaks of the desktop's Messages tab; here the issues file holds them.
+std::string CommandLineWording(const std::string& line, const std::string& issuesFile) {
+    if (line.find("Please see Messages tab for details") == std::string::npos)
+        return line;
+    return "Some issues occurred during the calculation; they are listed in the issues file: " + issuesFile;
+}
+
 int Run(const RunOptions& options) {
     // A scenario file is checked before anything is opened or written.
     std::shared_ptr<TScenario> scenario;
@@ -128,6 +136,13 @@ int Run(const RunOptions& options) {
     }
     auto caseName = Supports<IDescriptive>(aCase)->GetName();
     std::cout << "Project: " << projectFile << "\nCase: " << caseName << "\n";
+    // A case runs only on the regions it was saved with; nothing is written otherwise.
+    try {
+        TCaseRegionCheck::Check(projectFile, aCase);
+    } catch (const ECaseRegions& e) {
+        std::cerr << "mivo run: " << e.what() << "\n";
+        return kRunNotStarted;
+    }
     aCase->SetActive(true);
 
     auto calculator = GetCaseCalculator();
@@ -182,7 +197,7 @@ int Run(const RunOptions& options) {
                      "earlier files of the case are unchanged.\n";
     if (!result.Aborted) {
         for (const auto& line : result.LogLines)
-            std::cout << line << "\n";
+            std::cout << CommandLineWording(line, result.IssuesFile) << "\n";
     }
     std::cout << Format("%d pairs computed", {result.Pairs}) << "\n";
     std::cout << "Output file:   " << result.OutputFile << "\n"

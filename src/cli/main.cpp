@@ -27,12 +27,25 @@ int ExitCode() {
     return exitCode;
 }
 
+const char* ExitCodeTable() {
+    return "Exit codes of every command:\n"
+           "  0        done\n"
+           "  1        failed or refused; the message says why (check: errors found; import: the file did "
+           "not "
+           "pass)\n"
+           "  3        run: the case is not ready to run (databases, regions changed since it was saved, "
+           "...)\n"
+           "  100-114  the command line could not be read (unknown option, missing or invalid value)\n"
+           "  130      run: stopped by Ctrl-C; what was written is kept under names ending in \"_aborted\"";
+}
+
 }  // namespace mivo::cli
 
 int main(int argc, char** argv) {
     CLI::App app{"mivo: pesticide risk indicators on a 10 km grid, from the command line"};
     app.set_version_flag("--version", mivo::GetVersionText());
     app.require_subcommand(0, 1);
+    app.footer(mivo::cli::ExitCodeTable());
     for (auto& command : mivo::cli::Commands())
         command.Setup(app);
     try {

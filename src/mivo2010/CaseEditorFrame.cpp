@@ -29,6 +29,7 @@
 #include "core/framework/IntfList.h"
 #include "core/project/CalculationSet.h"
 #include "core/project/CaseEvaluationText.h"
+#include "core/project/CaseRules.h"
 #include "core/project/CaseSnapshot.h"
 #include "core/project/UnresolvedSelections.h"
 #include "core/project/CompoundSelector.h"
@@ -48,18 +49,8 @@ namespace mivo {
 
 namespace {
 
-const char* const kDatabaseMasks[3] = {"*MIVO*.sqlite", "*COMPOUND*.sqlite", "*USAGE*.sqlite"};
 const char* const kDatabaseLabels[3] = {"MIVO database:", "Compound database:", "Usage database:"};
 const char* const kNoScenario = "(none)";
-
-// The one file of the folder matching the mask (letter case ignored), or empty when none or several.
-std::string SingleMatch(const std::string& folder, const std::string& mask) {
-    QDir dir(QString::fromStdString(folder));
-    auto files = dir.entryList({QString::fromStdString(mask)}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    if (files.size() != 1)
-        return {};
-    return folder + files.front().toStdString();
-}
 
 }  // namespace
 
@@ -425,13 +416,11 @@ void TCaseEditorFrame::ShowSelectionPages(bool visible) {
 void TCaseEditorFrame::AutoSuggest() {
     if (!autoSuggest_->isChecked())
         return;
-    const auto& folders = GetProgramFolders();
     if (outputFolder_->text().isEmpty())
-        outputFolder_->setText(QString::fromStdString(folders.OutputFolder));
+        outputFolder_->setText(QString::fromStdString(TCaseRules::SuggestedOutputFolder()));
     for (int kind = 0; kind < 3; ++kind)
         if (databases_[kind]->text().isEmpty())
-            databases_[kind]->setText(
-                QString::fromStdString(SingleMatch(folders.DatabasesFolder, kDatabaseMasks[kind])));
+            databases_[kind]->setText(QString::fromStdString(TCaseRules::SuggestedDatabase(kind)));
 }
 
 void TCaseEditorFrame::SetCase(const Ref<IProjectCase>& aCase) {
@@ -565,8 +554,8 @@ bool TCaseEditorFrame::IsDefinitionComplete() {
     if (Trim(name_->text().toStdString()).empty())
         return false;
     if (!DirectoryExists(outputFolder_->text().toStdString())) {
-        GetPlatform().MessageDlg("The selected Output Folder does not exist. Please correct",
-                                 TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+        GetPlatform().MessageDlg(TCaseRules::kOutputFolderMissing, TMsgDlgType::mtWarning,
+                                 {TMsgDlgBtn::mbOK});
         outputFolder_->setFocus();
         return false;
     }
@@ -587,22 +576,9 @@ void TCaseEditorFrame::StoreCase() {
     auto project = facilitator->GetActiveProject();
     if (!project || !case_)
         return;
-    std::string message;
-    const std::string name = name_->text().toStdString();
-    if (name.empty()) {
-        message = "The case name should be filled in.";
-    } else {
-        auto ownId = Supports<IPersistent>(case_) ? Supports<IPersistent>(case_)->GetID() : std::string();
-        auto cases = project->GetCases();
-        for (int i = cases->First(); i <= cases->Last() && message.empty(); ++i) {
-            auto other = cases->GetItem(i);
-            auto persistent = Supports<IPersistent>(other);
-            auto descriptive = Supports<IDescriptive>(other);
-            if (persistent && descriptive && persistent->GetID() != ownId &&
-                SameText(descriptive->GetName(), name))
-                message = Format("The project already contains a case with the name %s!", {name});
-        }
-    }
+    const std::string message = TCaseRules::NameProblem(
+        project, Supports<IPersistent>(case_) ? Supports<IPersistent>(case_)->GetID() : std::string(),
+        name_->text().toStdString());
     if (!message.empty()) {
         GetPlatform().MessageDlg(message, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbAbort});
         name_->setText("<enter case name>");

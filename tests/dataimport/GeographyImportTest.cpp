@@ -132,7 +132,7 @@ TEST_F(GeographyImportTest, RegionsFromGeoJsonAndGeoPackageGiveTheHandComputedGr
          {{kWest, {"XA2", "1", "XA", "West"}},
           {kElsewhere, {"XB1", "1", "XB", "Elsewhere"}},
           {kEast, {"XA1", "1", "XA", "East"}}},
-         {"", "", "", "CODE_X", "LVL", "CTRY", "LABEL", {"xa"}},
+         {"", "", "", "CODE_X", "LVL", "CTRY", "LABEL", {"xa"}, {}, false},
          "1|XA|XA|XA|1125.000"},
     };
     for (const auto& c : cases) {

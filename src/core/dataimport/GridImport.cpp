@@ -77,6 +77,7 @@ std::unordered_set<TCellKey> ReadGridFile(const TGridImportOptions& options) {
         transform = TransformToLaea(layer.GetSpatialRef(),
                                     Format("The layer %s of %s", {layer.GetName(), options.File}));
     std::unordered_set<TCellKey> cells;
+    std::unordered_map<TCellKey, long long> firstFeature;
     layer.ResetReading();
     while (OGRFeature* raw = layer.GetNextFeature()) {
         std::unique_ptr<OGRFeature> feature(raw);
@@ -105,6 +106,14 @@ std::unordered_set<TCellKey> ReadGridFile(const TGridImportOptions& options) {
             e = static_cast<int>(std::floor(box.MinX / kGridCellSize_m + 0.5));
             n = static_cast<int>(std::floor(box.MinY / kGridCellSize_m + 0.5));
         }
+        // A cell named twice would be kept once and the other row lost without a word.
+        const auto [first, added] =
+            firstFeature.emplace(GridCellKey(e, n), static_cast<long long>(feature->GetFID()));
+        if (!added)
+            throw EMivoError(
+                Format("%s is the cell %s, which feature %d named already: a reference grid names "
+                       "each cell once. Nothing was written.",
+                       {what, TCell{e, n}.Code(), first->second}));
         cells.insert(GridCellKey(e, n));
     }
     return cells;

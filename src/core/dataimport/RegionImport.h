@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ struct TRegionImportOptions {
     std::string Layer;
     std::string CodeField, LevelField, CountryField, NameField;
     std::vector<std::string> Countries;  ///< keep only these country codes; empty for all
+    /// Names of countries the file holds no level 0 feature of (dissolved from their regions).
+    std::map<std::string, std::string> CountryNames;
+    /// Leave out the parts of regions that lie outside the area where EPSG:3035 is valid.
+    bool ClipToAreaOfUse = false;
 };
 
 /// One country or region written, with its area in km².
@@ -29,6 +34,9 @@ struct TRegionImportResult {
     int FeaturesRead = 0;
     int FeaturesSkipped = 0;  ///< other levels, other countries
     std::vector<std::string> Notes;
+    /// Repaired outlines, parts outside EPSG:3035's area of use, implausible areas.
+    std::vector<std::string> Warnings;
+    int ChangedAreas = 0;  ///< areas of the installation's cases that are no longer their regions
 
     std::string Text() const;
 };

@@ -10,7 +10,9 @@
 #include "core/framework/UpdateScope.h"
 #include "core/mapping/Geometry.h"
 #include "core/project/OutputParameter.h"
+#include "core/framework/IntfList.h"
 #include "core/project/CasePredicates.h"
+#include "core/project/CaseRegionCheck.h"
 #include "core/project/CaseServices.h"
 #include "core/refdata/CaseCounts.h"
 #include "core/refdata/entities/Compound.h"
@@ -260,12 +262,45 @@ void TProjectCase::SetActive(bool value) {
     Notify(self);
 }
 
+Ref<IIntfIndexedCollection> TProjectCase::FindAreaGeometries(const Ref<IObserver>& progress) {
+    auto services = GetCaseServices();
+    auto period = SelfAs<IPeriod>(this);
+    try {
+        return services->FindGeometries(period, areas_, progress);
+    } catch (const EAssertionFailed&) {
+        throw;
+    } catch (const std::exception& e) {
+        // Name the area that failed, the case and what to do, not only the feature id the map lacks;
+        // a failure with no area at all (a missing map file) is not an area's fault.
+        services->FindGeometries(period, std::make_shared<TIntfList>(), nullptr);
+        for (int i = areas_->First(); i <= areas_->Last(); ++i) {
+            auto single = std::make_shared<TIntfList>();
+            single->Add(areas_->GetItem(i));
+            try {
+                services->FindGeometries(period, single, nullptr);
+            } catch (const EAssertionFailed&) {
+                throw;
+            } catch (const std::exception& areaError) {
+                auto persistent = Supports<IPersistent>(areas_->GetItem(i));
+                auto named = Supports<IDescriptive>(areas_->GetItem(i));
+                throw ECaseRegions(Format(
+                    "Case \"%s\": the area \"%s\" (%s) cannot be found on the installation's region map "
+                    "(%s).\r%s",
+                    {GetName(), named ? named->GetName() : std::string(),
+                     persistent ? persistent->GetID() : std::string(), std::string(areaError.what()),
+                     TCaseRegionCheck::Remedy("PROJECT", GetName())}));
+            }
+        }
+        throw;
+    }
+}
+
 void TProjectCase::Activate(const Ref<IObserver>& progress, const Ref<IState>& state) {
     try {
         state->SetMessage("Fetching case information ...");
         auto services = GetCaseServices();
         auto period = SelfAs<IPeriod>(this);
-        auto geometries = services->FindGeometries(period, areas_, progress);
+        auto geometries = FindAreaGeometries(progress);
         // Taken out first: the result may share elements (or be the list itself) with the areas.
         std::vector<Ref<IInterface>> found;
         if (geometries)

@@ -154,6 +154,8 @@ class TProjectCase : public TAggregatedObservable,
   private:
     void ReplaceContents(const Ref<TObservableIntfList>& list, const Ref<IIntfIndexedCollection>& source);
     std::uint8_t StatusRule() const;
+    /// The areas' geometries; a failure names the case and the area that cannot be found.
+    Ref<IIntfIndexedCollection> FindAreaGeometries(const Ref<IObserver>& progress);
     void Activate(const Ref<IObserver>& progress, const Ref<IState>& state);
     void Deactivate();
     void Resolve(const Ref<TObservableIntfList>& list, const Ref<IState>& state, const std::string& message,

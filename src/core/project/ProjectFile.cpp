@@ -267,7 +267,9 @@ void WriteDocument(const Ref<IProject>& project, IState* state) {
     declaration.append_attribute("version").set_value("1.0");
     pugi::xml_node root = document.append_child("Project");
     const std::string path = Supports<IPersistent>(project)->GetID();
-    AddValue(root, "Code", path);
+    // The code names the file relative to itself, so a moved installation does not keep naming its
+    // old folder; the identity is always the path the file was read from, never this value.
+    AddValue(root, "Code", ExtractFileName(path));
     WriteScalars(root, project);
     if (cases->GetCount() > 0) {
         pugi::xml_node casesNode = root.append_child("ProjectCases");

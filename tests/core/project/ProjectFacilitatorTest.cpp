@@ -139,8 +139,7 @@ TEST_F(FacilitatorTest, SaveUnderANewNameChangesIdentityAndFileName) {
     EXPECT_EQ(Supports<IPersistent>(project)->GetID(), dir.File("b.xml"));
     EXPECT_EQ(project->GetFileName(), dir.File("b.xml"));
     EXPECT_FALSE(project->GetModified());
-    EXPECT_NE(ReadFile(dir.File("b.xml")).find("<Code Value=\"" + dir.File("b.xml") + "\" />"),
-              std::string::npos);
+    EXPECT_NE(ReadFile(dir.File("b.xml")).find("<Code Value=\"b.xml\" />"), std::string::npos);
 }
 
 TEST_F(FacilitatorTest, FailedSaveKeepsTheOldFileAndReportsTheSaveMessage) {

@@ -82,10 +82,7 @@ TEST_F(ProjectFileTest, RoundTripReadsBackEveryValueAsPlaceholders) {
     EXPECT_FALSE(project->GetModified());
 
     const std::string text = ReadFile(dir.File("demo.mivo"));
-    EXPECT_EQ(
-        text.rfind("<?xml version=\"1.0\"?>\n<Project>\n  <Code Value=\"" + dir.File("demo.mivo") + "\" />",
-                   0),
-        0u)
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\"?>\n<Project>\n  <Code Value=\"demo.mivo\" />", 0), 0u)
         << text;
     EXPECT_NE(
         text.find(
@@ -186,8 +183,7 @@ TEST_F(ProjectFileTest, SaveAsWritesTheNewPathAsCode) {
     project->SetID("MivoProject");
     TProjectFile::WriteAs(project, dir.File("new.xml"), nullptr);
     EXPECT_EQ(project->GetID(), dir.File("new.xml"));
-    EXPECT_NE(ReadFile(dir.File("new.xml")).find("<Code Value=\"" + dir.File("new.xml") + "\" />"),
-              std::string::npos);
+    EXPECT_NE(ReadFile(dir.File("new.xml")).find("<Code Value=\"new.xml\" />"), std::string::npos);
 }
 
 TEST_F(ProjectFileTest, ReaderAcceptsAnyOrderMissingElementsAndVanishedDatabases) {
