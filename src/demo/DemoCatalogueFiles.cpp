@@ -131,7 +131,9 @@ void TDemoCatalogueFiles::WriteProject(const std::string& fileName, const std::s
     pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
     declaration.append_attribute("version").set_value("1.0");
     pugi::xml_node root = doc.append_child("Project");
-    AddValue(root, "Code", fileName);
+    // Like a saved project: the code names the file relative to itself, so a copied installation
+    // does not name the folder it was made in.
+    AddValue(root, "Code", ExtractFileName(fileName));
     AddValue(root, "Name", projectName);
     AddValue(root, "Comment", comment);
     AddValue(root, "OwnerName", "Mivo demo");

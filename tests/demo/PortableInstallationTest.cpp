@@ -77,6 +77,8 @@ TEST(PortableInstallationTest, CopiedDemoRunsItsCaseIntoTheCopy) {
         const std::string projectFile =
             ResolvePortablePath(ReadIniValue(session, "LastSession", "ProjectFileName"), session);
         EXPECT_EQ(projectFile, (copy / "projects and cases/Demo project.xml").string());
+        EXPECT_EQ(ReadTextFile(projectFile).find(options.Folder), std::string::npos)
+            << "the project file names the folder the installation was made in";
         auto project = GetProjectFacilitator()->OpenProject(projectFile);
         ASSERT_TRUE(project);
         auto cases = project->GetCases();
