@@ -17,6 +17,7 @@
 #include "common/TextUtils.h"
 #include "compare/ComparisonReport.h"
 #include "compare/PairPartitions.h"
+#include "compare/WaitingRows.h"
 #include "outputviewer/core/CsvLineReader.h"
 
 namespace mivo::compare {
@@ -169,12 +170,6 @@ class TSide {
     char separator_;
     size_t columns_ = 0;
     std::unordered_set<std::string> left_;
-};
-
-// A row that waits for its match: the line as read and its region.
-struct TWaiting {
-    std::string Line;
-    std::string Region;
 };
 
 class TWriter {
@@ -390,11 +385,12 @@ TComparisonResult TOutputComparison::Run(const std::string& baseFile, const std:
     unmatched.EndLine();
     TPairComparer comparer(layout, result, pairs, unmatched, decimal_);
 
-    // Rows without their match yet, by pair, per side; and the bytes they take.
-    std::unordered_map<std::string, TWaiting> waiting[2];
-    std::int64_t waitingBytes = 0;
+    // Rows without their match yet, by pair, per side.
+    TWaitingRows waiting[2] = {TWaitingRows(prefix + "_waiting_base.tmp", waitingBytes_ / 2),
+                               TWaitingRows(prefix + "_waiting_alternative.tmp", waitingBytes_ / 2)};
     TFields scratch, other;
-    auto split = [&](std::string_view line, TFields& fields) { SplitCsvLine(line, separator_, fields); };
+    std::string taken;
+    auto split = [&](std::string_view text, TFields& fields) { SplitCsvLine(text, separator_, fields); };
     auto sideOf = [&](TSideId id) -> TSide& { return id == TSideId::Base ? base : alternative; };
     auto opposite = [](TSideId id) { return id == TSideId::Base ? TSideId::Alternative : TSideId::Base; };
     auto compareLines = [&](std::string_view b, std::string_view a) {
@@ -402,42 +398,31 @@ TComparisonResult TOutputComparison::Run(const std::string& baseFile, const std:
         split(a, other);
         comparer.Compare(scratch, other);
     };
-    auto onlyLine = [&](TSideId id, std::string_view line) {
-        split(line, scratch);
+    auto onlyLine = [&](TSideId id, std::string_view text) {
+        split(text, scratch);
         comparer.OnlyIn(scratch, id);
     };
     // The current row of a side: compared with its waiting match, or one output's only when the other
     // file can no longer hold it, or else left waiting.
     auto take = [&](TSideId id) {
         TSide& side = sideOf(id);
-        auto& others = waiting[static_cast<int>(opposite(id))];
-        if (auto found = others.find(side.Key); found != others.end()) {
-            split(found->second.Line, other);
+        if (waiting[static_cast<int>(opposite(id))].Take(side.Key, taken)) {
+            split(taken, other);
             if (id == TSideId::Base)
                 comparer.Compare(side.Fields, other);
             else
                 comparer.Compare(other, side.Fields);
-            waitingBytes -= static_cast<std::int64_t>(found->second.Line.size());
-            others.erase(found);
         } else if (sideOf(opposite(id)).HasLeft(side.Region)) {
             comparer.OnlyIn(side.Fields, id);
         } else {
-            waitingBytes += static_cast<std::int64_t>(side.Line.size());
-            waiting[static_cast<int>(id)].emplace(side.Key, TWaiting{std::string(side.Line), side.Region});
+            waiting[static_cast<int>(id)].Add(side.Key, side.Line, side.Region);
         }
     };
     // After a side left a region, the other side's rows of it that wait have no match to come.
     auto release = [&](TSideId id) {
-        auto& others = waiting[static_cast<int>(opposite(id))];
-        for (auto it = others.begin(); it != others.end();) {
-            if (sideOf(id).HasLeft(it->second.Region)) {
-                onlyLine(opposite(id), it->second.Line);
-                waitingBytes -= static_cast<std::int64_t>(it->second.Line.size());
-                it = others.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        waiting[static_cast<int>(opposite(id))].TakeIf(
+            [&](const std::string& region) { return sideOf(id).HasLeft(region); },
+            [&](std::string_view text) { onlyLine(opposite(id), text); });
     };
     int lastPercent = -1;
     std::int64_t steps = 0;
@@ -469,22 +454,20 @@ TComparisonResult TOutputComparison::Run(const std::string& baseFile, const std:
                 take(id);
                 advance(id);
             }
-        if (waitingBytes > waitingBytes_)
+        if (static_cast<std::int64_t>(waiting[0].Size() + waiting[1].Size()) > waitingRows_)
             break;
     }
     if (!base.Ended || !alternative.Ended) {
         // Too many pairs wait: they and the rest of both files go to disk by pair, in partitions of
         // about kPartitionBytes of base rows, and are matched one partition at a time.
         result.Partitioned = true;
-        const std::int64_t bytes = base.BytesLeft() + waitingBytes;
+        const std::int64_t bytes = base.BytesLeft() + static_cast<std::int64_t>(waiting[0].Size()) * 1024;
         const int count = static_cast<int>(std::clamp<std::int64_t>(bytes / kPartitionBytes + 1, 1, 256));
         partitions = std::make_unique<TPairPartitions>(prefix, count);
         // All waiting rows first: from here on no row is given up when a file leaves its region.
-        for (TSideId id : {TSideId::Base, TSideId::Alternative}) {
-            for (const auto& [key, row] : waiting[static_cast<int>(id)])
-                partitions->Add(id, key, row.Line);
-            waiting[static_cast<int>(id)].clear();
-        }
+        for (TSideId id : {TSideId::Base, TSideId::Alternative})
+            waiting[static_cast<int>(id)].TakeAll(
+                [&](const std::string& key, std::string_view text) { partitions->Add(id, key, text); });
         for (TSideId id : {TSideId::Base, TSideId::Alternative})
             for (TSide& side = sideOf(id); !side.Ended; advance(id))
                 partitions->Add(id, side.Key, side.Line);

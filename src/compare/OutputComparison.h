@@ -59,12 +59,13 @@ bool IsAssessedStatus(double status);
 
 /// Compares an output of a case (the base) with another output of the same case (the alternative,
 /// e.g. the run with a scenario). Pairs are matched by grid cell and application. Both files are read
-/// once. While the pairs agree they are compared in step; a pair without its match waits in memory
-/// until it comes (in any order within its region) or its region has ended in the other output, when
-/// it is one output's only. Each output must keep a region's rows together, as runs write them. When
-/// the waiting pairs would take more than `kWaitingBytes`, they and the rest of both files go to
-/// partition files on disk (by a hash of the pair) that are matched one at a time, so memory stays
-/// bounded whatever the files' size and order.
+/// once. While the pairs agree they are compared in step; a pair without its match waits until it
+/// comes (in any order within its region) or its region has ended in the other output, when it is
+/// one output's only. Each output must keep a region's rows together, as runs write them. Waiting
+/// rows keep their text in memory up to `kWaitingBytes`, beyond that on disk; when more than
+/// `kWaitingRows` wait, they and the rest of both files go to partition files on disk (by a hash of
+/// the pair) that are matched one at a time, so memory stays bounded whatever the files' size and
+/// order.
 ///
 /// Writes `PREFIX_pairs.csv` (per pair: base and alternative value, absolute and relative change and
 /// reduction in percent of every indicator, and the status of both sides), `PREFIX_unmatched.csv`
@@ -74,8 +75,11 @@ bool IsAssessedStatus(double status);
 /// counted apart, never summed.
 class TOutputComparison {
   public:
-    /// Bytes of row text that may wait for their match in memory before the rest goes to disk.
-    static constexpr std::int64_t kWaitingBytes = 32 << 20;
+    /// Bytes of row text that may wait for their match in memory; beyond them, all but the newest
+    /// waiting rows keep only their pair and place in memory and their text on disk.
+    static constexpr std::int64_t kWaitingBytes = 16 << 20;
+    /// Rows that may wait for their match before they and the rest of both files go to partitions.
+    static constexpr std::int64_t kWaitingRows = 200000;
     /// Bytes of base rows per partition file: what matching one partition holds in memory.
     static constexpr std::int64_t kPartitionBytes = 16 << 20;
 
@@ -83,8 +87,9 @@ class TOutputComparison {
         : separator_(separator), decimal_(decimalSeparator) {}
     /// Progress in percent of the base file read.
     std::function<void(int percent)> OnProgress;
-    /// The bound on waiting rows; tests lower it to exercise the partitions.
+    /// The bounds on waiting rows; tests lower them to exercise the disk.
     void SetWaitingBytes(std::int64_t bytes) { waitingBytes_ = bytes; }
+    void SetWaitingRows(std::int64_t rows) { waitingRows_ = rows; }
 
     TComparisonResult Run(const std::string& baseFile, const std::string& alternativeFile,
                           const std::string& prefix);
@@ -93,6 +98,7 @@ class TOutputComparison {
     char separator_;
     char decimal_;
     std::int64_t waitingBytes_ = kWaitingBytes;
+    std::int64_t waitingRows_ = kWaitingRows;
 };
 
 }  // namespace mivo::compare

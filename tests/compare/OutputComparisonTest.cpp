@@ -158,16 +158,19 @@ TEST(OutputComparisonTest, TotalsCoverPairsAssessedInBothAndEveryOtherPairIsCoun
     struct Variant {
         const char* Name;
         bool Reversed;
-        std::int64_t WaitingBytes;
+        std::int64_t WaitingBytes, WaitingRows;
     };
+    const std::int64_t bytes = TOutputComparison::kWaitingBytes, rows = TOutputComparison::kWaitingRows;
     std::set<std::string> firstPairs;
-    for (const Variant& variant : {Variant{"in step", false, TOutputComparison::kWaitingBytes},
-                                   Variant{"reversed regions", true, TOutputComparison::kWaitingBytes},
-                                   Variant{"through partitions", true, 1}}) {
+    for (const Variant& variant : {Variant{"in step", false, bytes, rows},
+                                   Variant{"reversed regions, waiting in memory", true, bytes, rows},
+                                   Variant{"reversed regions, waiting on disk", true, 1, rows},
+                                   Variant{"through partitions", true, bytes, 1}}) {
         SCOPED_TRACE(variant.Name);
         test::TempDir dir;
         TOutputComparison comparison(',', '.');
         comparison.SetWaitingBytes(variant.WaitingBytes);
+        comparison.SetWaitingRows(variant.WaitingRows);
         const auto result =
             comparison.Run(dir.Write("base.csv", File(true, false)),
                            dir.Write("alt.csv", File(false, variant.Reversed)), dir.File("cmp"));
@@ -175,7 +178,7 @@ TEST(OutputComparisonTest, TotalsCoverPairsAssessedInBothAndEveryOtherPairIsCoun
         EXPECT_EQ(result.Pairs, 11);
         EXPECT_EQ(result.OnlyInBase, 1);
         EXPECT_EQ(result.OnlyInAlternative, 1);
-        EXPECT_EQ(result.Partitioned, variant.WaitingBytes == 1);
+        EXPECT_EQ(result.Partitioned, variant.WaitingRows == 1);
 
         for (const auto* expected : {&bees, &drift}) {
             const size_t indicator = expected == &bees ? 0 : 1;
@@ -252,7 +255,9 @@ TEST(OutputComparisonTest, TotalsCoverPairsAssessedInBothAndEveryOtherPairIsCoun
         EXPECT_NE(unmatched.find("c7,8,101,\"XA1\",\"base\"\r\n"), std::string::npos) << unmatched;
         EXPECT_NE(unmatched.find("c2,9,102,\"XA2\",\"alternative\"\r\n"), std::string::npos) << unmatched;
         for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-            EXPECT_EQ(entry.path().filename().string().find("cmp_partitions"), std::string::npos);
+            EXPECT_TRUE(entry.path().extension() == ".csv" || entry.path().extension() == ".xlsx" ||
+                        entry.path().extension() == ".html")
+                << entry.path();  // no partition or waiting file is left
     }
 }
 

@@ -331,6 +331,8 @@ bool TCaseCalculator::InitialiseRun() {
                                 {outputPath_, e.Message()}));
     } catch (const std::exception& e) {
         DiscardFiles();
+        if (runScenario_ && !runScenario_->Refusal().empty())
+            return Refuse(runScenario_->Refusal());
         throw ECaseCalculator(Format("Error while initializing the calculation proces. Error message: %s",
                                      {std::string(e.what())}));
     }

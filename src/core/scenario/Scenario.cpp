@@ -318,6 +318,7 @@ std::shared_ptr<TScenario> TScenario::Load(const std::string& fileName) {
 
 void TScenario::ResetCounts() {
     applied_.assign(changes_.size(), 0);
+    refusal_.clear();
 }
 
 bool TScenario::Apply(TCompoundApplicationRecord& record) {
@@ -341,12 +342,14 @@ bool TScenario::Apply(TCompoundApplicationRecord& record) {
                 why = "a width cannot be negative";
             else if (rule && rule->HasRange() && !rule->InRange(result))
                 why = "the column holds values " + rule->RangeText();
-            if (!why.empty())
-                throw EScenario(
-                    Format("Scenario file \"%s\", change [%s] (line %d), Value=%s: application %s "
-                           "would get %s %s (%s); the run is refused.",
-                           {fileName_, change.Name, change.Line, change.ValueText, record.ApplicationID,
-                            std::string(column), NumberText(result), why}));
+            if (!why.empty()) {
+                refusal_ = Format(
+                    "Scenario file \"%s\", change [%s] (line %d), Value=%s: application %s "
+                    "would get %s %s (%s); the run is refused.",
+                    {fileName_, change.Name, change.Line, change.ValueText, record.ApplicationID,
+                     std::string(column), NumberText(result), why});
+                throw EScenario(refusal_);
+            }
             return result;
         };
         // A stored value the application check rejects anyway is not the scenario's to judge.

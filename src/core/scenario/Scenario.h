@@ -67,6 +67,9 @@ class TScenario {
     bool Apply(TCompoundApplicationRecord& record);
     /// Applications each change applied to since the last ResetCounts (same order as Changes()).
     const std::vector<long long>& AppliedCounts() const { return applied_; }
+    /// Since the last ResetCounts: the message of the result that refused the run, or empty. The
+    /// loader wraps what Apply raises; the run shows this instead.
+    const std::string& Refusal() const { return refusal_; }
     void ResetCounts();
 
     /// The metadata section written after the output's other sections.
@@ -79,6 +82,7 @@ class TScenario {
     std::string fileName_;
     std::vector<TScenarioChange> changes_;
     std::vector<long long> applied_;
+    std::string refusal_;
 };
 
 }  // namespace mivo
