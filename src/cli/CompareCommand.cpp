@@ -36,7 +36,7 @@ int RunCompare(const CompareOptions& options) {
         if (!result.SameOrder)
             std::cout << "The pair orders part at line " << result.FallbackLine << " of the base; "
                       << (result.Partitioned ? "the rest was matched through partition files on disk.\n"
-                                             : "pairs waited in memory for their match.\n");
+                                             : "pairs waited for their match.\n");
         std::cout << result.Pairs << " pairs compared, " << result.OnlyInBase << " only in the base, "
                   << result.OnlyInAlternative << " only in the alternative\n";
         for (const auto& file : result.Files)
