@@ -449,11 +449,17 @@ TComparisonResult TOutputComparison::Run(const std::string& baseFile, const std:
             result.SameOrder = false;
             result.FallbackLine = base.LineNumber();
         }
-        for (TSideId id : {TSideId::Base, TSideId::Alternative})
-            if (!sideOf(id).Ended) {
+        // A side whose row the other side already holds is behind: only it moves on, so that after a
+        // run of pairs one output lacks the two come back in step instead of staying apart.
+        const bool baseBehind = !base.Ended && waiting[1].Contains(base.Key);
+        const bool alternativeBehind = !alternative.Ended && waiting[0].Contains(alternative.Key);
+        for (TSideId id : {TSideId::Base, TSideId::Alternative}) {
+            const bool behind = id == TSideId::Base ? baseBehind : alternativeBehind;
+            if (!sideOf(id).Ended && (behind || (!baseBehind && !alternativeBehind))) {
                 take(id);
                 advance(id);
             }
+        }
         if (static_cast<std::int64_t>(waiting[0].Size() + waiting[1].Size()) > waitingRows_)
             break;
     }

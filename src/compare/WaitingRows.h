@@ -22,6 +22,7 @@ class TWaitingRows {
     TWaitingRows& operator=(const TWaitingRows&) = delete;
 
     std::size_t Size() const { return rows_.size(); }
+    bool Contains(const std::string& key) const { return rows_.count(key) > 0; }
     void Add(const std::string& key, std::string_view line, std::string_view region);
     /// Takes the row of the pair out; false when it does not wait.
     bool Take(const std::string& key, std::string& line);

@@ -261,6 +261,29 @@ TEST(OutputComparisonTest, TotalsCoverPairsAssessedInBothAndEveryOtherPairIsCoun
     }
 }
 
+TEST(OutputComparisonTest, AfterPairsOneOutputLacksTheTwoComeBackInStep) {
+    // 200 pairs of one region; the alternative lacks 4 of every 40, as after a dropped compound.
+    // The lacking pairs wait until the region ends (20 of them); the alternative's rows read
+    // ahead during a gap wait only until the base catches up, so no more than 24 rows ever wait.
+    std::string base = kHeader, alternative = kHeader;
+    for (int i = 0; i < 200; ++i) {
+        const Pair p{"c" + std::to_string(i), "1", "XA1", "101", 5, Side{"1", "0", "1"}, std::nullopt};
+        base += Row(p, *p.Base);
+        if (i % 40 >= 4)
+            alternative += Row(p, *p.Base);
+    }
+    test::TempDir dir;
+    TOutputComparison comparison(',', '.');
+    comparison.SetWaitingRows(24);
+    const auto result =
+        comparison.Run(dir.Write("base.csv", base), dir.Write("alt.csv", alternative), dir.File("cmp"));
+    EXPECT_FALSE(result.Partitioned);
+    EXPECT_EQ(result.Pairs, 180);
+    EXPECT_EQ(result.OnlyInBase, 20);
+    EXPECT_EQ(result.Groups.at("Region").at("XA1")[0].Base, 180);
+    EXPECT_EQ(result.Groups.at("Region").at("XA1")[0].MissingInAlternative, 20);
+}
+
 TEST(OutputComparisonTest, ThePairsFileGetsTheBaseMetadataSoTheViewerKnowsTheCase) {
     test::TempDir dir;
     const std::string meta = "[CaseDefinition]\r\nStartYear=2010\r\nEndYear=2010\r\n\r\n";
