@@ -34,8 +34,9 @@ int RunCompare(const CompareOptions& options) {
         const auto result = comparison.Run(ExpandFileName(options.Base), ExpandFileName(options.Alternative),
                                            ExpandFileName(options.Prefix));
         if (!result.SameOrder)
-            std::cout << "The pair orders part at line " << result.FallbackLine
-                      << " of the base; the rest was matched through an index in memory.\n";
+            std::cout << "The pair orders part at line " << result.FallbackLine << " of the base; "
+                      << (result.Partitioned ? "the rest was matched through partition files on disk.\n"
+                                             : "pairs waited for their match.\n");
         std::cout << result.Pairs << " pairs compared, " << result.OnlyInBase << " only in the base, "
                   << result.OnlyInAlternative << " only in the alternative\n";
         for (const auto& file : result.Files)

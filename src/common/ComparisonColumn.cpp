@@ -46,7 +46,11 @@ std::optional<TComparisonColumn> ParseComparisonColumn(std::string_view name) {
 }
 
 std::string ComparisonCaption(TComparisonPart part, std::string_view indicatorCaption) {
-    return NamesOf(part).Caption + std::string(indicatorCaption);
+    std::string caption = NamesOf(part).Caption + std::string(indicatorCaption);
+    // A change exists only for pairs both outputs assessed; wherever the caption is shown, it says so.
+    if (IsChangePart(part))
+        caption += kAssessedInBoth;
+    return caption;
 }
 
 bool IsChangePart(TComparisonPart part) {

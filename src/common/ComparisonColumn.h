@@ -28,7 +28,10 @@ std::string ComparisonColumnName(TComparisonPart part, std::string_view indicato
 /// Letter case does not matter, as in the result database's column names.
 std::optional<TComparisonColumn> ParseComparisonColumn(std::string_view name);
 /// How the explorer names a change indicator, from the caption of the indicator it is about:
-/// "Change of <caption>", "Reduction (%) of <caption>" ...
+/// What the caption of a change adds: a change is computed only where both outputs assessed the pair.
+inline constexpr const char* kAssessedInBoth = " (pairs assessed in both)";
+/// "Change of <caption> (pairs assessed in both)", "Reduction (%) of <caption> (pairs assessed in
+/// both)", "Base: <caption>" ...
 std::string ComparisonCaption(TComparisonPart part, std::string_view indicatorCaption);
 /// Whether the part is a change that can go either way, so that zero is its natural middle.
 bool IsChangePart(TComparisonPart part);

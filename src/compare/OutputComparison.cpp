@@ -1,25 +1,31 @@
 #include "compare/OutputComparison.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "common/ComparisonColumn.h"
 #include "common/FileUtils.h"
 #include "common/Format.h"
 #include "common/TextUtils.h"
+#include "compare/ComparisonReport.h"
+#include "compare/PairPartitions.h"
+#include "compare/WaitingRows.h"
 #include "outputviewer/core/CsvLineReader.h"
-#include "outputviewer/core/XlsxWorkbook.h"
 
 namespace mivo::compare {
 
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kMissingValue = -9999.0;
 
 // The output's descriptive columns that the per-pair file carries over: those that name the pair,
 // and those the result explorer breaks results down by, when the output has them. They are the
@@ -31,11 +37,8 @@ const char* const kCarriedWhenPresent[] = {"ChemicalClass", "ChemicalUse", "Mivo
                                            "Formulation"};
 const char* const kAggregations[] = {"Region", "Compound", "Crop", "Month"};
 
-struct TField {
-    std::string Text;
-    bool Quoted = false;
-};
-using TRow = std::vector<TField>;
+using TFields = std::vector<TCsvField>;
+using TSideId = TPairPartitions::Side;
 
 struct TIndicatorColumn {
     std::string Name;
@@ -88,51 +91,86 @@ struct TLayout {
             Indicators.push_back(column);
         }
     }
+
+    std::string Key(const TFields& fields) const {
+        std::string key(TrimField(fields[GridCell].Text));
+        key += '\x1f';
+        key += TrimField(fields[ApplicationId].Text);
+        return key;
+    }
 };
 
-class TOutputReader {
+// One output read row by row; it also keeps which regions it has left, since a pair of a region the
+// file has left can no longer come.
+class TSide {
   public:
-    TOutputReader(const std::string& fileName, char separator) : reader_(fileName), separator_(separator) {}
+    TSide(const std::string& fileName, char separator)
+        : fileName_(fileName), reader_(fileName), separator_(separator) {}
 
-    std::vector<std::string> ReadHeader(const std::string& fileName) {
+    std::vector<std::string> ReadHeader() {
         std::string_view line;
         if (!reader_.NextLine(line))
-            throw ECompare("\"" + fileName + "\" is empty.");
-        SplitCsvLine(line, separator_, fields_);
+            throw ECompare("\"" + fileName_ + "\" is empty.");
+        SplitCsvLine(line, separator_, Fields);
         std::vector<std::string> header;
-        for (const auto& field : fields_)
+        for (const auto& field : Fields)
             header.emplace_back(field.Text);
+        columns_ = header.size();
         return header;
     }
-    bool Next(TRow& row, size_t columns, const std::string& fileName) {
-        std::string_view line;
-        if (!reader_.NextLine(line))
+    /// The next row into Line, Fields, Key and Region; false (and Ended) at the end of the file.
+    /// RegionChanged tells whether the file left a region with this step.
+    bool Next(const TLayout& layout) {
+        RegionChanged = false;
+        if (!reader_.NextLine(Line)) {
+            Ended = RegionChanged = true;
             return false;
-        SplitCsvLine(line, separator_, fields_);
-        if (fields_.size() != columns)
+        }
+        SplitCsvLine(Line, separator_, Fields);
+        if (Fields.size() != columns_)
             throw ECompare(Format("\"%s\" line %d has %d fields where the header has %d.",
-                                  {fileName, reader_.LineNumber(), static_cast<int>(fields_.size()),
-                                   static_cast<int>(columns)}));
-        row.resize(fields_.size());
-        for (size_t i = 0; i < fields_.size(); ++i)
-            row[i] = {std::string(fields_[i].Text), fields_[i].Quoted};
+                                  {fileName_, reader_.LineNumber(), static_cast<int>(Fields.size()),
+                                   static_cast<int>(columns_)}));
+        Key = layout.Key(Fields);
+        const std::string_view region = TrimField(Fields[layout.Region].Text);
+        if (region != Region) {
+            if (left_.count(std::string(region)))
+                throw ECompare(
+                    Format("\"%s\" line %d: the rows of region %s are not together; an output "
+                           "of a run keeps each region's rows together.",
+                           {fileName_, reader_.LineNumber(), std::string(region)}));
+            if (!Region.empty() || reader_.LineNumber() > 2) {
+                left_.insert(Region);
+                RegionChanged = true;
+            }
+            Region = region;
+        }
         return true;
     }
+    /// Whether no more rows of the region can come from this file.
+    bool HasLeft(const std::string& region) const { return Ended || left_.count(region) > 0; }
     std::int64_t LineNumber() const { return reader_.LineNumber(); }
+    std::int64_t BytesLeft() const { return reader_.FileSize() - reader_.BytesConsumed(); }
     int Percent() const {
         return reader_.FileSize() > 0 ? static_cast<int>(reader_.BytesConsumed() * 100 / reader_.FileSize())
                                       : 100;
     }
+    const std::string& FileName() const { return fileName_; }
+
+    std::string_view Line;
+    TFields Fields;
+    std::string Key;
+    std::string Region;
+    bool Ended = false;
+    bool RegionChanged = false;
 
   private:
+    std::string fileName_;
     TCsvLineReader reader_;
     char separator_;
-    std::vector<TCsvField> fields_;
+    size_t columns_ = 0;
+    std::unordered_set<std::string> left_;
 };
-
-std::string Key(const TRow& row, const TLayout& layout) {
-    return row[layout.GridCell].Text + '\x1f' + row[layout.ApplicationId].Text;
-}
 
 class TWriter {
   public:
@@ -144,9 +182,12 @@ class TWriter {
         if (!file_)
             throw ECompare("Could not create \"" + fileName + "\".");
     }
-    void Text(const std::string& text, bool quoted) {
+    void Text(std::string_view text, bool quoted) {
         Separate();
-        file_ << (quoted ? "\"" + text + "\"" : text);
+        if (quoted)
+            file_ << '"' << text << '"';
+        else
+            file_ << text;
     }
     void Number(double value) {
         Separate();
@@ -180,35 +221,6 @@ class TWriter {
     bool first_ = true;
 };
 
-std::string Figure(double value) {
-    if (std::isnan(value))
-        return "";
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.6G", value);
-    return buffer;
-}
-
-struct TRanked {
-    std::string Group;
-    size_t Indicator;
-    const TIndicatorSums* Sums;
-};
-
-// Rows of an aggregation with a reduction to show, largest reductions first.
-std::vector<TRanked> Ranked(const std::map<std::string, std::vector<TIndicatorSums>>& groups) {
-    std::vector<TRanked> rows;
-    for (const auto& [group, sums] : groups)
-        for (size_t i = 0; i < sums.size(); ++i)
-            rows.push_back({group, i, &sums[i]});
-    std::stable_sort(rows.begin(), rows.end(), [](const TRanked& a, const TRanked& b) {
-        const double x = a.Sums->ReductionPct(), y = b.Sums->ReductionPct();
-        if (std::isnan(x) != std::isnan(y))
-            return !std::isnan(x);
-        return x > y;
-    });
-    return rows;
-}
-
 // The viewer reads a file's case (period, databases, selections) from the metadata file beside it:
 // the pairs file gets the base's, with where the comparison came from after it.
 void WritePairsMetaData(const std::string& baseFile, const std::string& alternativeFile,
@@ -226,20 +238,125 @@ void WritePairsMetaData(const std::string& baseFile, const std::string& alternat
         throw ECompare("Could not write \"" + target + "\".");
 }
 
+// The comparison of one pair after another, and of the pairs found in one output only.
+class TPairComparer {
+  public:
+    TPairComparer(const TLayout& layout, TComparisonResult& result, TWriter& pairs, TWriter& unmatched,
+                  char decimal)
+        : layout_(layout), result_(result), pairs_(pairs), unmatched_(unmatched), decimal_(decimal) {}
+
+    void Compare(const TFields& b, const TFields& a) {
+        ++result_.Pairs;
+        auto lists = Lists(b);
+        for (size_t c : layout_.Carried)
+            pairs_.Text(b[c].Text, b[c].Quoted);
+        for (size_t i = 0; i < layout_.Indicators.size(); ++i) {
+            const TIndicatorColumn& indicator = layout_.Indicators[i];
+            const std::optional<double> x = Assessed(b, indicator), y = Assessed(a, indicator);
+            pairs_.Number(x.value_or(kNaN));
+            pairs_.Number(y.value_or(kNaN));
+            if (x && y) {
+                pairs_.Number(*y - *x);
+                pairs_.Number(*x != 0 ? (*y - *x) / *x : (*y == 0 ? 0.0 : kNaN));
+                pairs_.Number(*x != 0 ? (*x - *y) / *x * 100.0 : (*y == 0 ? 0.0 : kNaN));
+            } else {
+                for (int k = 0; k < 3; ++k)
+                    pairs_.Number(kNaN);
+            }
+            if (indicator.Status >= 0) {
+                const auto& sb = b[static_cast<size_t>(indicator.Status)];
+                const auto& sa = a[static_cast<size_t>(indicator.Status)];
+                pairs_.Text(sb.Text, sb.Quoted);
+                pairs_.Text(sa.Text, sa.Quoted);
+            }
+            for (auto* list : lists) {
+                TIndicatorSums& s = (*list)[i];
+                if (x && y) {
+                    s.Base += *x;
+                    s.Alternative += *y;
+                    ++s.Pairs;
+                } else if (x) {
+                    ++s.OnlyBaseAssessed;
+                } else if (y) {
+                    ++s.OnlyAlternativeAssessed;
+                } else {
+                    ++s.NeitherAssessed;
+                }
+            }
+        }
+        pairs_.EndLine();
+    }
+
+    void OnlyIn(const TFields& row, TSideId side) {
+        for (size_t c : {layout_.GridCell, layout_.ApplicationId, layout_.CompoundId, layout_.Region})
+            unmatched_.Text(row[c].Text, row[c].Quoted);
+        unmatched_.Text(side == TSideId::Base ? "base" : "alternative", true);
+        unmatched_.EndLine();
+        ++(side == TSideId::Base ? result_.OnlyInBase : result_.OnlyInAlternative);
+        for (auto* list : Lists(row))
+            for (TIndicatorSums& s : *list)
+                ++(side == TSideId::Base ? s.MissingInAlternative : s.MissingInBase);
+    }
+
+  private:
+    // The indicator's value when it was assessed.
+    std::optional<double> Assessed(const TFields& row, const TIndicatorColumn& indicator) const {
+        double value = 0;
+        if (!ParseNumberField(TrimField(row[indicator.Value].Text), decimal_, value) ||
+            !std::isfinite(value) || value == kMissingValue)
+            return std::nullopt;
+        if (indicator.Status >= 0) {
+            double status = 0;
+            if (!ParseNumberField(TrimField(row[static_cast<size_t>(indicator.Status)].Text), decimal_,
+                                  status) ||
+                !IsAssessedStatus(status))
+                return std::nullopt;
+        }
+        return value;
+    }
+
+    std::array<std::vector<TIndicatorSums>*, 4> Lists(const TFields& row) {
+        const std::string groups[] = {
+            std::string(row[layout_.Region].Text),
+            std::string(row[layout_.CompoundId].Text) + " " + std::string(row[layout_.Compound].Text),
+            std::string(row[layout_.Crop].Text), std::string(row[layout_.Month].Text)};
+        std::array<std::vector<TIndicatorSums>*, 4> lists{};
+        for (int g = 0; g < 4; ++g) {
+            auto& list = result_.Groups[kAggregations[g]][groups[g]];
+            if (list.empty())
+                list.resize(layout_.Indicators.size());
+            lists[static_cast<size_t>(g)] = &list;
+        }
+        return lists;
+    }
+
+    const TLayout& layout_;
+    TComparisonResult& result_;
+    TWriter& pairs_;
+    TWriter& unmatched_;
+    char decimal_;
+};
+
 }  // namespace
 
+bool IsAssessedStatus(double status) {
+    return status == -1 || status == 0 || status == 1 || status == 2;
+}
+
 double TIndicatorSums::ReductionPct() const {
-    return Base != 0 ? (Base - Alternative) / Base * 100.0 : kNaN;
+    return Pairs > 0 && Base != 0 ? (Base - Alternative) / Base * 100.0 : kNaN;
+}
+
+bool TIndicatorSums::Comparable() const {
+    return std::isfinite(ReductionPct());
 }
 
 TComparisonResult TOutputComparison::Run(const std::string& baseFile, const std::string& alternativeFile,
                                          const std::string& prefix) {
-    TOutputReader base(baseFile, separator_), alternative(alternativeFile, separator_);
-    const TLayout layout(base.ReadHeader(baseFile));
-    if (alternative.ReadHeader(alternativeFile) != layout.Header)
+    TSide base(baseFile, separator_), alternative(alternativeFile, separator_);
+    const TLayout layout(base.ReadHeader());
+    if (alternative.ReadHeader() != layout.Header)
         throw ECompare("The two outputs have different columns; compare outputs of the same case.");
-    const size_t columns = layout.Header.size();
-    const size_t indicators = layout.Indicators.size();
 
     TComparisonResult result;
     for (const auto& indicator : layout.Indicators)
@@ -266,121 +383,107 @@ TComparisonResult TOutputComparison::Run(const std::string& baseFile, const std:
     for (const char* name : {"GridCell", "ApplicationID", "CompoundID", "NUTS1", "Only in"})
         unmatched.Text(name, false);
     unmatched.EndLine();
+    TPairComparer comparer(layout, result, pairs, unmatched, decimal_);
 
-    auto number = [this](const std::string& text) {
-        if (Trim(text).empty())
-            return kNaN;
-        std::string copy = text;
-        std::replace(copy.begin(), copy.end(), decimal_, '.');
-        char* end = nullptr;
-        const double value = std::strtod(copy.c_str(), &end);
-        return end && *end == '\0' ? value : kNaN;
+    // Rows without their match yet, by pair, per side.
+    TWaitingRows waiting[2] = {TWaitingRows(prefix + "_waiting_base.tmp", waitingBytes_ / 2),
+                               TWaitingRows(prefix + "_waiting_alternative.tmp", waitingBytes_ / 2)};
+    TFields scratch, other;
+    std::string taken;
+    auto split = [&](std::string_view text, TFields& fields) { SplitCsvLine(text, separator_, fields); };
+    auto sideOf = [&](TSideId id) -> TSide& { return id == TSideId::Base ? base : alternative; };
+    auto opposite = [](TSideId id) { return id == TSideId::Base ? TSideId::Alternative : TSideId::Base; };
+    auto compareLines = [&](std::string_view b, std::string_view a) {
+        split(b, scratch);
+        split(a, other);
+        comparer.Compare(scratch, other);
     };
-    auto onlyIn = [&](const TRow& row, const char* which) {
-        for (size_t c : {layout.GridCell, layout.ApplicationId, layout.CompoundId, layout.Region})
-            unmatched.Text(row[c].Text, row[c].Quoted);
-        unmatched.Text(which, true);
-        unmatched.EndLine();
-        ++(which[0] == 'b' ? result.OnlyInBase : result.OnlyInAlternative);
+    auto onlyLine = [&](TSideId id, std::string_view text) {
+        split(text, scratch);
+        comparer.OnlyIn(scratch, id);
     };
-    auto compare = [&](const TRow& b, const TRow& a) {
-        ++result.Pairs;
-        const std::string groups[] = {b[layout.Region].Text,
-                                      b[layout.CompoundId].Text + " " + b[layout.Compound].Text,
-                                      b[layout.Crop].Text, b[layout.Month].Text};
-        std::vector<TIndicatorSums>* sums[4];
-        for (int g = 0; g < 4; ++g) {
-            auto& list = result.Groups[kAggregations[g]][groups[g]];
-            if (list.empty())
-                list.resize(indicators);
-            sums[g] = &list;
+    // The current row of a side: compared with its waiting match, or one output's only when the other
+    // file can no longer hold it, or else left waiting.
+    auto take = [&](TSideId id) {
+        TSide& side = sideOf(id);
+        if (waiting[static_cast<int>(opposite(id))].Take(side.Key, taken)) {
+            split(taken, other);
+            if (id == TSideId::Base)
+                comparer.Compare(side.Fields, other);
+            else
+                comparer.Compare(other, side.Fields);
+        } else if (sideOf(opposite(id)).HasLeft(side.Region)) {
+            comparer.OnlyIn(side.Fields, id);
+        } else {
+            waiting[static_cast<int>(id)].Add(side.Key, side.Line, side.Region);
         }
-        for (size_t c : layout.Carried)
-            pairs.Text(b[c].Text, b[c].Quoted);
-        for (size_t i = 0; i < indicators; ++i) {
-            const TIndicatorColumn& indicator = layout.Indicators[i];
-            const double x = number(b[indicator.Value].Text), y = number(a[indicator.Value].Text);
-            const bool statusDiffers =
-                indicator.Status >= 0 && b[static_cast<size_t>(indicator.Status)].Text !=
-                                             a[static_cast<size_t>(indicator.Status)].Text;
-            pairs.Number(x);
-            pairs.Number(y);
-            if (statusDiffers || std::isnan(x) || std::isnan(y)) {
-                for (int k = 0; k < 3; ++k)
-                    pairs.Number(kNaN);
-            } else {
-                pairs.Number(y - x);
-                pairs.Number(x != 0 ? (y - x) / x : (y == 0 ? 0.0 : kNaN));
-                pairs.Number(x != 0 ? (x - y) / x * 100.0 : (y == 0 ? 0.0 : kNaN));
-            }
-            if (indicator.Status >= 0) {
-                const auto& sb = b[static_cast<size_t>(indicator.Status)];
-                const auto& sa = a[static_cast<size_t>(indicator.Status)];
-                pairs.Text(sb.Text, sb.Quoted);
-                pairs.Text(sa.Text, sa.Quoted);
-            }
-            for (auto* list : sums) {
-                TIndicatorSums& s = (*list)[i];
-                if (statusDiffers) {
-                    ++s.StatusDiffers;
-                } else if (!std::isnan(x) && !std::isnan(y)) {
-                    s.Base += x;
-                    s.Alternative += y;
-                    ++s.Pairs;
-                }
-            }
-        }
-        pairs.EndLine();
     };
-
-    // In step while the pairs match; both files of one case keep the same order.
-    TRow b, a;
-    bool haveBase = base.Next(b, columns, baseFile);
-    bool haveAlternative = alternative.Next(a, columns, alternativeFile);
+    // After a side left a region, the other side's rows of it that wait have no match to come.
+    auto release = [&](TSideId id) {
+        waiting[static_cast<int>(opposite(id))].TakeIf(
+            [&](const std::string& region) { return sideOf(id).HasLeft(region); },
+            [&](std::string_view text) { onlyLine(opposite(id), text); });
+    };
     int lastPercent = -1;
-    auto progress = [&] {
-        const int percent = base.Percent();
-        if (OnProgress && percent != lastPercent)
-            OnProgress(lastPercent = percent);
+    std::int64_t steps = 0;
+    auto advance = [&](TSideId id) {
+        TSide& side = sideOf(id);
+        side.Next(layout);
+        if (side.RegionChanged)
+            release(id);
+        if (id == TSideId::Base && (++steps & 0xFFFF) == 0 && OnProgress && base.Percent() != lastPercent)
+            OnProgress(lastPercent = base.Percent());
     };
-    while (haveBase && haveAlternative && Key(b, layout) == Key(a, layout)) {
-        compare(b, a);
-        haveBase = base.Next(b, columns, baseFile);
-        haveAlternative = alternative.Next(a, columns, alternativeFile);
-        if ((result.Pairs & 0xFFFF) == 0)
-            progress();
-    }
-    if (haveBase && haveAlternative) {
-        // The orders part: the rest of the alternative is indexed by pair.
-        result.SameOrder = false;
-        result.FallbackLine = base.LineNumber();
-        std::unordered_map<std::string, TRow> rest;
-        do {
-            rest.emplace(Key(a, layout), a);
-        } while (alternative.Next(a, columns, alternativeFile));
-        do {
-            auto found = rest.find(Key(b, layout));
-            if (found == rest.end()) {
-                onlyIn(b, "base");
-            } else {
-                compare(b, found->second);
-                rest.erase(found);
+
+    std::unique_ptr<TPairPartitions> partitions;
+    base.Next(layout);
+    alternative.Next(layout);
+    while (!base.Ended || !alternative.Ended) {
+        if (!base.Ended && !alternative.Ended && base.Key == alternative.Key) {
+            comparer.Compare(base.Fields, alternative.Fields);
+            advance(TSideId::Base);
+            advance(TSideId::Alternative);
+            continue;
+        }
+        if (result.SameOrder) {
+            result.SameOrder = false;
+            result.FallbackLine = base.LineNumber();
+        }
+        // A side whose row the other side already holds is behind: only it moves on, so that after a
+        // run of pairs one output lacks the two come back in step instead of staying apart.
+        const bool baseBehind = !base.Ended && waiting[1].Contains(base.Key);
+        const bool alternativeBehind = !alternative.Ended && waiting[0].Contains(alternative.Key);
+        for (TSideId id : {TSideId::Base, TSideId::Alternative}) {
+            const bool behind = id == TSideId::Base ? baseBehind : alternativeBehind;
+            if (!sideOf(id).Ended && (behind || (!baseBehind && !alternativeBehind))) {
+                take(id);
+                advance(id);
             }
-            if ((result.Pairs & 0xFFFF) == 0)
-                progress();
-        } while (base.Next(b, columns, baseFile));
-        std::vector<const TRow*> left;
-        for (const auto& [key, row] : rest)
-            left.push_back(&row);
-        std::sort(left.begin(), left.end(),
-                  [&](const TRow* x, const TRow* y) { return Key(*x, layout) < Key(*y, layout); });
-        for (const TRow* row : left)
-            onlyIn(*row, "alternative");
-    } else {
-        for (; haveBase; haveBase = base.Next(b, columns, baseFile))
-            onlyIn(b, "base");
-        for (; haveAlternative; haveAlternative = alternative.Next(a, columns, alternativeFile))
-            onlyIn(a, "alternative");
+        }
+        if (static_cast<std::int64_t>(waiting[0].Size() + waiting[1].Size()) > waitingRows_)
+            break;
+    }
+    if (!base.Ended || !alternative.Ended) {
+        // Too many pairs wait: they and the rest of both files go to disk by pair, in partitions of
+        // about kPartitionBytes of base rows, and are matched one partition at a time.
+        result.Partitioned = true;
+        const std::int64_t bytes = base.BytesLeft() + static_cast<std::int64_t>(waiting[0].Size()) * 1024;
+        const int count = static_cast<int>(std::clamp<std::int64_t>(bytes / kPartitionBytes + 1, 1, 256));
+        partitions = std::make_unique<TPairPartitions>(prefix, count);
+        // All waiting rows first: from here on no row is given up when a file leaves its region.
+        for (TSideId id : {TSideId::Base, TSideId::Alternative})
+            waiting[static_cast<int>(id)].TakeAll(
+                [&](const std::string& key, std::string_view text) { partitions->Add(id, key, text); });
+        for (TSideId id : {TSideId::Base, TSideId::Alternative})
+            for (TSide& side = sideOf(id); !side.Ended; advance(id))
+                partitions->Add(id, side.Key, side.Line);
+        partitions->Match(
+            [&](std::string_view line) {
+                split(line, scratch);
+                return layout.Key(scratch);
+            },
+            compareLines, onlyLine);
+        partitions.reset();
     }
     pairs.Close();
     unmatched.Close();
@@ -388,77 +491,9 @@ TComparisonResult TOutputComparison::Run(const std::string& baseFile, const std:
     if (OnProgress)
         OnProgress(100);
 
-    // The workbook: one sheet per aggregation, largest reductions first.
-    {
-        TXlsxWorkbook workbook(result.Files[2]);
-        for (const char* aggregation : kAggregations) {
-            const int sheet = workbook.AddWorksheet(aggregation);
-            const char* heads[] = {aggregation, "Indicator",     "Base",  "Alternative",
-                                   "Change",    "Reduction (%)", "Pairs", "Pairs with a different status"};
-            for (int c = 0; c < 8; ++c)
-                workbook.WriteText(sheet, 0, c, heads[c], true);
-            int row = 1;
-            for (const TRanked& r : Ranked(result.Groups[aggregation])) {
-                workbook.WriteText(sheet, row, 0, r.Group);
-                workbook.WriteText(sheet, row, 1, result.Indicators[r.Indicator]);
-                workbook.WriteNumber(sheet, row, 2, r.Sums->Base, "0.000E+00");
-                workbook.WriteNumber(sheet, row, 3, r.Sums->Alternative, "0.000E+00");
-                workbook.WriteNumber(sheet, row, 4, r.Sums->Alternative - r.Sums->Base, "0.000E+00");
-                if (!std::isnan(r.Sums->ReductionPct()))
-                    workbook.WriteNumber(sheet, row, 5, r.Sums->ReductionPct(), "0.00");
-                workbook.WriteNumber(sheet, row, 6, static_cast<double>(r.Sums->Pairs), "0");
-                workbook.WriteNumber(sheet, row, 7, static_cast<double>(r.Sums->StatusDiffers), "0");
-                ++row;
-            }
-            workbook.SetColumnWidth(sheet, 0, 30);
-            workbook.SetColumnWidth(sheet, 1, 28);
-        }
-        workbook.Save();
-    }
-
-    // The summary page: counts, then per aggregation the largest reductions and increases.
-    std::ofstream html(result.Files[3], std::ios::binary | std::ios::trunc);
-    html << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Comparison</title>"
-            "<style>body{font-family:sans-serif}table{border-collapse:collapse}td,th{border:1px solid #ccc;"
-            "padding:2px 6px}td.n{text-align:right}</style></head><body>\n";
-    html << "<h1>Comparison of two outputs</h1>\n<p>Base: " << EscapeMarkup(baseFile)
-         << "<br>Alternative: " << EscapeMarkup(alternativeFile) << "</p>\n";
-    html << "<p>" << result.Pairs << " pairs in both; " << result.OnlyInBase << " only in the base, "
-         << result.OnlyInAlternative << " only in the alternative (listed in "
-         << EscapeMarkup(result.Files[1]) << ").</p>\n";
-    if (!result.SameOrder)
-        html << "<p>The pair orders part at line " << result.FallbackLine
-             << " of the base; from there the alternative was matched through an index.</p>\n";
-    auto table = [&](const std::string& title, const std::vector<TRanked>& rows, const char* aggregation) {
-        html << "<h3>" << EscapeMarkup(title) << "</h3>\n<table><tr><th>" << aggregation
-             << "</th><th>Indicator</th><th>Base</th><th>Alternative</th><th>Reduction (%)</th><th>Pairs</th>"
-                "<th>Status differs</th></tr>\n";
-        for (const TRanked& r : rows)
-            html << "<tr><td>" << EscapeMarkup(r.Group) << "</td><td>"
-                 << EscapeMarkup(result.Indicators[r.Indicator]) << "</td><td class=n>"
-                 << Figure(r.Sums->Base) << "</td><td class=n>" << Figure(r.Sums->Alternative)
-                 << "</td><td class=n>" << Figure(r.Sums->ReductionPct()) << "</td><td class=n>"
-                 << r.Sums->Pairs << "</td><td class=n>" << r.Sums->StatusDiffers << "</td></tr>\n";
-        html << "</table>\n";
-    };
-    const size_t shown = 20;
-    for (const char* aggregation : kAggregations) {
-        const auto ranked = Ranked(result.Groups[aggregation]);
-        std::vector<TRanked> reductions, increases;
-        for (const TRanked& r : ranked)
-            if (r.Sums->ReductionPct() > 0 && reductions.size() < shown)
-                reductions.push_back(r);
-        for (auto it = ranked.rbegin(); it != ranked.rend(); ++it)
-            if (it->Sums->ReductionPct() < 0 && increases.size() < shown)
-                increases.push_back(*it);
-        html << "<h2>By " << LowerCase(aggregation) << "</h2>\n";
-        table("Largest reductions", reductions, aggregation);
-        table("Largest increases", increases, aggregation);
-    }
-    html << "</body></html>\n";
-    html.close();
-    if (!html)
-        throw ECompare("Could not write \"" + result.Files[3] + "\".");
+    const TComparisonReport report(result);
+    report.WriteWorkbook(result.Files[2]);
+    report.WriteSummary(result.Files[3], baseFile, alternativeFile, result.Files[1]);
     return result;
 }
 

@@ -41,7 +41,7 @@ TEST(ComparisonColumnTest, NamesParseBackToPartAndIndicator) {
         }
     }
     EXPECT_EQ(ComparisonCaption(TComparisonPart::Change, "Bees: acute hazard"),
-              "Change of Bees: acute hazard");
+              "Change of Bees: acute hazard (pairs assessed in both)");
     EXPECT_TRUE(LowerIsReduction(TComparisonPart::Change));
     EXPECT_FALSE(LowerIsReduction(TComparisonPart::ReductionPct));
     EXPECT_FALSE(IsChangePart(TComparisonPart::Base));

@@ -128,9 +128,9 @@ TEST_F(RunProcessTest, UnusableScenarioIsRefusedBeforeAnyFileIsTouched) {
         std::string message;
     } cases[] = {
         {"[Scenario]\nName=typo\n[b]\nAction=SetBuferWidth\nValue=10\n", 1,
-         "change [b]: unknown Action \"SetBuferWidth\""},
+         "change [b] (line 3): unknown Action \"SetBuferWidth\""},
         {"[Scenario]\nName=unknown compound\n[swap]\nAction=ReplaceCompound\nValue=987654\n", 3,
-         "replaces compounds by compound 987654, which is not in the compound database"},
+         "change [swap] (line 3), Value=987654: compound 987654 is not in the compound database"},
     };
     for (const auto& c : cases) {
         ProcessOptions options;

@@ -14,6 +14,7 @@
 #include "compare/OutputComparison.h"
 #include "core/engine/CaseCalculator.h"
 #include "core/project/CalculationSet.h"
+#include "core/scenario/Scenario.h"
 #include "outputviewer/core/ViewerPaths.h"
 #include "outputviewer/core/ViewerSession.h"
 #include "studio/core/AggregatorProxy.h"
@@ -22,6 +23,8 @@
 
 namespace mivo::e2e {
 namespace {
+
+using compare::TIndicatorSums;
 
 class ScenarioComparisonTest : public E2ETest {};
 
@@ -91,9 +94,9 @@ TEST_F(ScenarioComparisonTest, BufferScenarioComparedExportedAndMappedAsAReducti
     std::map<std::string, std::string> captions;
     for (const auto& entry : indicators)
         captions[entry.substr(0, entry.find('='))] = entry.substr(entry.find('=') + 1);
-    EXPECT_EQ(captions.at(indicator), "Change of Fish: acute risk, standing water");
+    EXPECT_EQ(captions.at(indicator), "Change of Fish: acute risk, standing water (pairs assessed in both)");
     EXPECT_EQ(captions.at("reduction_pct_groundwater"),
-              "Reduction (%) of Groundwater: leaching to groundwater");
+              "Reduction (%) of Groundwater: leaching to groundwater (pairs assessed in both)");
     EXPECT_FALSE(captions.contains("groundwater"));  // not a column of this export
 
     // The map's result set: one group per grid cell with the mean change of its pairs.
@@ -115,6 +118,46 @@ TEST_F(ScenarioComparisonTest, BufferScenarioComparedExportedAndMappedAsAReducti
     all.GetTable().First();
     EXPECT_LT(all.GetStatistic(1), 0);
     EXPECT_EQ(all.GetTotalCount(), changes);
+}
+
+TEST_F(ScenarioComparisonTest, ADroppedCompoundsPairsAreCountedAsMissingAndTheRestUnchanged) {
+    test::TempDir dir;
+    auto aCase = OpenRegionCase(3);
+    ASSERT_TRUE(aCase);
+    GetCaseCalculator()->SetScenario(nullptr);
+    const TCaseRunResult baseRun = RunCase(2);
+    ASSERT_TRUE(baseRun.Started && !baseRun.Aborted);
+    const std::string base = dir.Write("base.csv", test::ReadFile(baseRun.OutputFile));
+    const std::string dropped = aCase->GetCompoundIDs().substr(0, aCase->GetCompoundIDs().find(','));
+    GetCaseCalculator()->SetScenario(TScenario::Load(dir.Write(
+        "drop.ini",
+        "[Scenario]\nName=withdrawn\n[withdrawn]\nAction=DropCompound\nCompounds=" + dropped + "\n")));
+    const TCaseRunResult altRun = RunCase(2);
+    GetCaseCalculator()->SetScenario(nullptr);
+    ASSERT_TRUE(altRun.Started && !altRun.Aborted);
+
+    const auto& separators = GetLocaleSeparators();
+    const auto compared = compare::TOutputComparison(separators.List, separators.Decimal)
+                              .Run(base, altRun.OutputFile, dir.File("drop"));
+    EXPECT_FALSE(compared.SameOrder);
+    EXPECT_FALSE(compared.Partitioned);  // the missing pairs of a region are given up when it ends
+    EXPECT_EQ(compared.Pairs, altRun.Pairs);
+    EXPECT_EQ(compared.OnlyInBase, baseRun.Pairs - altRun.Pairs);
+    EXPECT_GT(compared.OnlyInBase, 0);
+    EXPECT_EQ(compared.OnlyInAlternative, 0);
+    for (const auto& [group, sums] : compared.Groups.at("Compound")) {
+        SCOPED_TRACE(group);
+        for (const TIndicatorSums& s : sums) {
+            if (group.substr(0, group.find(' ')) == dropped) {
+                EXPECT_EQ(s.Pairs + s.OnlyBaseAssessed + s.OnlyAlternativeAssessed + s.NeitherAssessed, 0);
+                EXPECT_GT(s.MissingInAlternative, 0);
+            } else {
+                EXPECT_EQ(s.Base, s.Alternative);
+                EXPECT_EQ(s.MissingInAlternative, 0);
+                EXPECT_EQ(s.OnlyBaseAssessed + s.OnlyAlternativeAssessed, 0);
+            }
+        }
+    }
 }
 
 TEST_F(ScenarioComparisonTest, ACaseNamingAMissingScenarioIsRefused) {

@@ -8,6 +8,8 @@
 
 #include "E2EFixture.h"
 #include "common/Locale.h"
+#include "common/ProgramFolders.h"
+#include "common/sqlite/SqliteDatabase.h"
 #include "common/TextUtils.h"
 #include "core/engine/CaseCalculator.h"
 #include "core/framework/AspectIntf.h"
@@ -256,6 +258,57 @@ TEST_F(ScenarioRunTest, ReplacedCompoundTakesThePlaceAndDroppedApplicationsLeave
     }
     EXPECT_EQ(a, altTable.Rows.size()) << "rows of the dropped compound remain";
     EXPECT_GT(swapped, 0);
+}
+
+TEST_F(ScenarioRunTest, AScenarioTheDataCannotHoldRefusesTheRunAndLeavesTheFilesAlone) {
+    test::TempDir dir;
+    auto own = MakeOwnInstallation(dir);
+    auto aCase = OpenRegionCase(1, own.ProjectFile);
+    ASSERT_TRUE(aCase);
+    GetCaseCalculator()->SetScenario(nullptr);
+    const TCaseRunResult baseRun = RunCase(2);
+    ASSERT_TRUE(baseRun.Started && !baseRun.Aborted);
+    const std::string output = test::ReadFile(baseRun.OutputFile), meta = test::ReadFile(baseRun.MetaFile);
+
+    // A compound the applications name but the compound database lacks is loaded as a stand-in.
+    std::string standIn;
+    for (const auto& compound : GetDomainManager()->GetCompounds())
+        if (IdOf(compound) != aCase->GetCompoundIDs()) {
+            standIn = IdOf(compound);
+            break;
+        }
+    ASSERT_FALSE(standIn.empty());
+    {
+        SqliteDatabase compounds(own.CompoundDatabase, SqliteDatabase::OpenMode::ReadWrite);
+        compounds.Execute("DELETE FROM COMPOUNDS WHERE COMPOUND_ID = " + standIn + ";");
+    }
+    ResetAll();
+    SetProgramFolder(own.Folder);
+    ASSERT_TRUE(OpenRegionCase(1, own.ProjectFile));
+
+    const struct {
+        std::string Changes;
+        std::string Expected;  // the message after the file name, or its start
+    } cases[] = {
+        {"[swap]\nAction=ReplaceCompound\nValue=" + standIn + "\n",
+         ", change [swap] (line 3), Value=" + standIn + ": compound " + standIn +
+             " is not in the compound database; the run is refused."},
+        {"[narrow]\nAction=AddBufferWidth\nValue=-1000\n",
+         ", change [narrow] (line 3), Value=-1000: application "},
+    };
+    for (const auto& c : cases) {
+        const std::string file = dir.Write("refused.ini", "[Scenario]\nName=refused\n" + c.Changes);
+        GetCaseCalculator()->SetScenario(TScenario::Load(file));
+        const TCaseRunResult run = RunCase(2);
+        EXPECT_FALSE(run.Started);
+        ASSERT_FALSE(platform->Messages().empty());
+        EXPECT_EQ(platform->Messages().back().Text.rfind("Scenario file \"" + file + "\"" + c.Expected, 0),
+                  0u)
+            << platform->Messages().back().Text;
+        EXPECT_TRUE(test::ReadFile(baseRun.OutputFile) == output);
+        EXPECT_EQ(test::ReadFile(baseRun.MetaFile), meta);
+    }
+    GetCaseCalculator()->SetScenario(nullptr);
 }
 
 }  // namespace

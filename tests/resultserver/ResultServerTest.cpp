@@ -227,7 +227,7 @@ TEST_F(ResultServerTest, SameNumbersAsTheSqliteResultDatabase) {
     postgres.GetIndicators(actualIndicators);
     EXPECT_EQ(actualIndicators, expectedIndicators);
     EXPECT_EQ(studio::ValueOfName(actualIndicators, "change_groundwater"),
-              "Change of Groundwater: leaching to groundwater");
+              "Change of Groundwater: leaching to groundwater (pairs assessed in both)");
     for (const std::string indicator :
          {"groundwater", "bees_acute_hazard", "fish_chronic_flowing", "change_groundwater"}) {
         for (const auto& groupBy : breakDowns) {

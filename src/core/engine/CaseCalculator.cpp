@@ -268,12 +268,18 @@ bool TCaseCalculator::CheckScenario() {
     if (!runScenario_)
         return true;
     for (const auto& change : runScenario_->Changes()) {
-        if (change.Action == TScenarioAction::ReplaceCompound &&
-            !GetDomainManager()->GetCompound(change.Text))
+        if (change.Action != TScenarioAction::ReplaceCompound)
+            continue;
+        // A compound the usage database names but the compound database lacks is loaded as a
+        // stand-in that keeps the name it was made with; the models could assess nothing with it.
+        const auto compound = GetDomainManager()->GetCompound(change.Text);
+        const auto descriptive = Supports<IDescriptive>(compound);
+        if (!compound ||
+            (descriptive && descriptive->GetName() == std::make_shared<TCompound>(change.Text)->GetName()))
             return Refuse(
-                Format("The scenario \"%s\" replaces compounds by compound %s, which is not in the "
-                       "compound database; change [%s] of %s.",
-                       {runScenario_->Name(), change.Text, change.Name, runScenario_->FileName()}));
+                Format("Scenario file \"%s\", change [%s] (line %d), Value=%s: compound %s is not in the "
+                       "compound database; the run is refused.",
+                       {runScenario_->FileName(), change.Name, change.Line, change.ValueText, change.Text}));
     }
     return true;
 }
@@ -325,6 +331,8 @@ bool TCaseCalculator::InitialiseRun() {
                                 {outputPath_, e.Message()}));
     } catch (const std::exception& e) {
         DiscardFiles();
+        if (runScenario_ && !runScenario_->Refusal().empty())
+            return Refuse(runScenario_->Refusal());
         throw ECaseCalculator(Format("Error while initializing the calculation proces. Error message: %s",
                                      {std::string(e.what())}));
     }

@@ -23,6 +23,7 @@ enum class TScenarioAction {
     SetFieldMarginWidth,
     AddFieldMarginWidth,
     MultiplyMitigationFactor,
+    SetMitigationFactor,
     ScaleApplicationRate,
     ReplaceCompound,
     DropCompound,
@@ -33,8 +34,10 @@ enum class TScenarioAction {
 struct TScenarioChange {
     std::string Name;
     TScenarioAction Action = TScenarioAction::SetBufferWidth;
-    double Number = 0;  ///< the width, factor or scale of numeric actions
-    std::string Text;   ///< the compound ID or method of ReplaceCompound and SetMethod
+    double Number = 0;      ///< the width, factor or scale of numeric actions
+    std::string Text;       ///< the compound ID or method of ReplaceCompound and SetMethod
+    std::string ValueText;  ///< the Value as the file writes it
+    int Line = 0;           ///< the line of the change's section
     std::vector<std::string> Compounds, Crops, Regions, Methods;
 
     /// One line that says what the change does: "buffer: BUFFER_WIDTH_m set to 10; regions NL1, NL2".
@@ -54,11 +57,19 @@ class TScenario {
     const std::string& FileName() const { return fileName_; }
     const std::vector<TScenarioChange>& Changes() const { return changes_; }
 
-    /// Applies the changes to one application row; false when a change drops it. Rows whose value a
-    /// change would touch but that could not be read are left alone (they are rejected anyway).
+    /// Applies the changes to one application row; false when a change drops it. Every change acts
+    /// on the value the models would use (the effective buffer width and mitigation factor). A
+    /// result the reference data could not hold (a negative width, a factor outside 0 to 1, a rate
+    /// of 0, a number too large to be finite) raises EScenario naming the file, change, key, value
+    /// and application, so that the run is refused. Rows whose value a change would touch but that
+    /// the application check rejects anyway (unreadable, or out of range before the change) are
+    /// left alone.
     bool Apply(TCompoundApplicationRecord& record);
     /// Applications each change applied to since the last ResetCounts (same order as Changes()).
     const std::vector<long long>& AppliedCounts() const { return applied_; }
+    /// Since the last ResetCounts: the message of the result that refused the run, or empty. The
+    /// loader wraps what Apply raises; the run shows this instead.
+    const std::string& Refusal() const { return refusal_; }
     void ResetCounts();
 
     /// The metadata section written after the output's other sections.
@@ -71,6 +82,7 @@ class TScenario {
     std::string fileName_;
     std::vector<TScenarioChange> changes_;
     std::vector<long long> applied_;
+    std::string refusal_;
 };
 
 }  // namespace mivo

@@ -89,6 +89,10 @@ bool IsValidMethodForCropSystem(const std::string& method, int cropSystem) {
     return m >= 0 && (cropSystem == 0 || cropSystem == 1) && kMethodCropSystem[m][cropSystem];
 }
 
+double EffectiveDriftMitigationFactor(double stored) {
+    return stored >= 0 && stored <= 1 ? stored : 1.0;
+}
+
 int MonthOfDay(int day) {
     if (day < 0)
         day += 365;
@@ -140,7 +144,7 @@ TCompoundApplication::TCompoundApplication(const TCompoundApplicationRecord& r)
     applicationInterval_ = nrOfApplicationEvents_ == 1 ? 1 : std::max(r.ApplicationInterval_d, 1);
     bufferWidth_m_ = r.BufferWidth_m;
     fieldMarginWidth_m_ = r.FieldMarginWidth_m;
-    driftMitigationFactor_ = (r.MitigationFactor >= 0 && r.MitigationFactor <= 1) ? r.MitigationFactor : 1.0;
+    driftMitigationFactor_ = EffectiveDriftMitigationFactor(r.MitigationFactor);
     // Events are built only within the realistic limits: a count or interval beyond them rejects the
     // application and must not cost memory or time first.
     if (!Unread("APPLICATION_DATE") && !Unread("NR_OF_APPLICATION_EVENTS") &&

@@ -27,6 +27,9 @@ using TApplicationEventArray = std::vector<TApplicationEvent>;
 bool IsValidMethodForFormulation(const std::string& method, const std::string& formulation);
 /// Validity of a method with a crop system (0 open field, 1 greenhouse), ignoring case.
 bool IsValidMethodForCropSystem(const std::string& method, int cropSystem);
+/// The drift mitigation factor the models use for a stored MITIGATION_FACTOR: the value within 0..1,
+/// 1.0 (no mitigation) outside.
+double EffectiveDriftMitigationFactor(double stored);
 /// Month 1..12 of a day of the year (a day below 0 gets 365 added, above 365 subtracted; day 0 is January).
 int MonthOfDay(int day);
 /// The application events centred on `dayNr` (first day rounded half to even), each day brought
