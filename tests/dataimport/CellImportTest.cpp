@@ -139,7 +139,7 @@ TEST_F(CellImportTest, ValuesBreakingTheRulesWriteNothingAndTablesFillByCellCode
     EXPECT_FALSE(bad.Passed);
     ASSERT_EQ(bad.Report.Errors(), 1);
     EXPECT_EQ(bad.Report.Problems()[0].Column, "SOIL_PH");
-    EXPECT_EQ(bad.Report.Problems()[0].Message, "the grid cell 10kmE401N300: 15 is outside 0 to 14");
+    EXPECT_EQ(bad.Report.Problems()[0].Message, "GRIDCELLS_10K, ID_10K 10kmE401N300: 15 is outside 0 to 14");
     EXPECT_EQ(Values("SLOPE_PCT"), "NULL|NULL");
 
     {

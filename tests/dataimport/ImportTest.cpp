@@ -86,7 +86,7 @@ TEST_F(ImportTest, DecimalCommaOnlyWhenAskedAndColumnsMappedByName) {
     const TImportResult refused = ImportTable(options);
     EXPECT_FALSE(refused.Written);
     ASSERT_EQ(refused.Report.Errors(), 1) << refused.Text();
-    EXPECT_EQ(refused.Report.Problems()[0].Message, "'2,5' is not a number");
+    EXPECT_EQ(refused.Report.Problems()[0].Message, "'2,5' is not a number; --decimal-comma reads it as 2.5");
 
     options.Validation.DecimalComma = true;
     const TImportResult result = ImportTable(options);

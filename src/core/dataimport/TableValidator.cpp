@@ -1,6 +1,7 @@
 #include "core/dataimport/TableValidator.h"
 
 #include <cmath>
+#include <optional>
 
 #include "common/Error.h"
 #include "common/Format.h"
@@ -29,6 +30,18 @@ std::string KindRule(TValueKind kind) {
 
 bool IsNumberKind(TValueKind kind) {
     return kind == TValueKind::Integer || kind == TValueKind::Real;
+}
+
+/// "; --decimal-comma reads it as 4.831" where the option would read the text as a number.
+std::string DecimalCommaHint(const TColumnRule& rule, const TRawValue& raw) {
+    double number = 0;
+    if (rule.Kind != TValueKind::Real || raw.Kind != TRawValue::Type::Text ||
+        raw.Text.find(',') == std::string::npos || raw.Text.find('.') != std::string::npos)
+        return {};
+    const std::string withPoint = ReplaceAll(raw.Text, ",", ".");
+    if (!TryParseNumber(withPoint, number))
+        return {};
+    return Format("; --decimal-comma reads it as %s", {Trim(withPoint)});
 }
 
 /// The value as the database keeps it once judged: whole numbers as integers, numbers as reals,
@@ -90,7 +103,7 @@ void TTableValidator::KeepExistingKeys(SqliteDatabase& db) {
                               : TRawValue::OfText(statement.GetText(static_cast<int>(i)));
             parts.push_back(MatchText(v));
         }
-        keys_.emplace(JoinStrings(parts, " / "), 0);
+        keys_.Add(JoinStrings(parts, " / "), 0);
     }
 }
 
@@ -124,15 +137,66 @@ std::string TTableValidator::KeyText(const std::vector<TRawValue>& stored) const
     return JoinStrings(parts, " / ");
 }
 
+namespace {
+
+/// A table in memory read as a source.
+class TTableRowReader : public TSourceReader {
+  public:
+    explicit TTableRowReader(const TSourceTable& table) : table_(table) {
+        label_ = table.Label;
+        columns_ = table.Columns;
+    }
+    bool Next(TSourceRow& row) override {
+        if (next_ >= table_.Rows.size())
+            return false;
+        row = table_.Rows[next_++];
+        return true;
+    }
+
+  private:
+    const TSourceTable& table_;
+    std::size_t next_ = 0;
+};
+
+/// Keeps the rows without errors.
+class TRowCollector : public IValidatedRowSink {
+  public:
+    explicit TRowCollector(std::vector<std::vector<TRawValue>>& rows) : rows_(rows) {}
+    void Columns(const std::vector<std::string>&) override {}
+    void Row(std::vector<TRawValue>& stored) override { rows_.push_back(std::move(stored)); }
+
+  private:
+    std::vector<std::vector<TRawValue>>& rows_;
+};
+
+}  // namespace
+
+std::string NonFiniteProblem(const TRawValue& value) {
+    if (value.Kind != TRawValue::Type::Real || std::isfinite(value.Real))
+        return {};
+    return Format("%s is not a finite number", {value.Display()});
+}
+
 TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidationReport& report) {
+    TTableRowReader reader(source);
+    std::vector<std::vector<TRawValue>> rows;
+    TRowCollector collector(rows);
+    TValidatedTable result = Validate(reader, report, collector);
+    result.Rows = std::move(rows);
+    return result;
+}
+
+TValidatedTable TTableValidator::Validate(TSourceReader& source, TValidationReport& report,
+                                          IValidatedRowSink& sink) {
     TValidatedTable result;
     auto fileProblem = [&](const std::string& column, const std::string& rule, const std::string& message,
                            bool warning) {
-        report.Add({source.Label, 1, column, "", rule, message, warning});
+        report.Add({source.Label(), 1, column, "", rule, message, warning});
     };
-    auto findSource = [&source](const std::string& name) {
-        for (std::size_t i = 0; i < source.Columns.size(); ++i)
-            if (SameText(source.Columns[i], name))
+    const std::vector<std::string>& sourceColumns = source.Columns();
+    auto findSource = [&sourceColumns](const std::string& name) {
+        for (std::size_t i = 0; i < sourceColumns.size(); ++i)
+            if (SameText(sourceColumns[i], name))
                 return static_cast<int>(i);
         return -1;
     };
@@ -153,7 +217,7 @@ TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidatio
             result.ColumnsOk = false;
         }
     }
-    std::vector<bool> used(source.Columns.size(), false);
+    std::vector<bool> used(sourceColumns.size(), false);
     bindings_.clear();
     for (const TTableColumn& column : targetColumns_) {
         std::string from = column.Name;
@@ -179,11 +243,11 @@ TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidatio
         bindings_.push_back({column.Name, rule, index});
         result.Columns.push_back(column.Name);
     }
-    for (std::size_t i = 0; i < source.Columns.size(); ++i)
+    for (std::size_t i = 0; i < sourceColumns.size(); ++i)
         if (!used[i])
-            fileProblem(source.Columns[i], "a column of the table",
+            fileProblem(sourceColumns[i], "a column of the table",
                         Format("the column %s matches no column of %s and is left out",
-                               {source.Columns[i], std::string(table_.Name)}),
+                               {sourceColumns[i], std::string(table_.Name)}),
                         true);
     keyPositions_.clear();
     for (std::string_view key : table_.Rules().KeyColumns)
@@ -193,13 +257,15 @@ TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidatio
     const bool keyComplete = keyPositions_.size() == table_.Rules().KeyColumns.size();
     if (!result.ColumnsOk)
         return result;
+    sink.Columns(result.Columns);
 
-    for (const TSourceRow& row : source.Rows) {
+    TSourceRow row;
+    while (source.Next(row)) {
         ++result.RowsRead;
         bool rowOk = true;
         auto problem = [&](const TBinding& b, const TRawValue& raw, const std::string& rule,
                            const std::string& message, bool warning) {
-            report.Add({source.Label, row.Line, b.Column,
+            report.Add({source.Label(), row.Line, b.Column,
                         raw.Kind == TRawValue::Type::Null ? "" : raw.Display(), rule, message, warning});
             rowOk = rowOk && warning;
         };
@@ -213,10 +279,16 @@ TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidatio
             if (options_.DecimalComma && IsNumberKind(binding.Rule.Kind) &&
                 raw.Kind == TRawValue::Type::Text && raw.Text.find('.') == std::string::npos)
                 raw.Text = ReplaceAll(raw.Text, ",", ".");
+            if (const std::string nonFinite = NonFiniteProblem(raw); !nonFinite.empty()) {
+                problem(binding, raw, "a finite number", nonFinite, false);
+                valueOk[b] = false;
+                stored.push_back(TRawValue::Null());
+                continue;
+            }
             const TJudgement judgement = Judge(binding.Rule, raw, false);
             if (!judgement.Ok) {
                 problem(binding, raw, judgement.IsNull ? "a value is required" : KindRule(binding.Rule.Kind),
-                        judgement.Problem, false);
+                        judgement.Problem + DecimalCommaHint(binding.Rule, raw), false);
                 valueOk[b] = false;
                 stored.push_back(TRawValue::Null());
                 continue;
@@ -233,23 +305,22 @@ TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidatio
         if (keyOk && options_.UpdateExisting) {
             const std::string key = KeyText(stored);
             const TBinding& first = bindings_[static_cast<std::size_t>(keyPositions_.front())];
-            const auto it = keys_.find(key);
-            if (it == keys_.end())
+            const std::optional<int> line = keys_.Find(key);
+            if (!line)
                 problem(first, TRawValue::OfText(key), "a key of the table",
                         Format("the key '%s' is not in the table", {key}), false);
-            else if (it->second > 0)
+            else if (*line > 0)
                 problem(first, TRawValue::OfText(key), "a unique key",
-                        Format("the key '%s' is already on line %d", {key, it->second}), false);
+                        Format("the key '%s' is already on line %d", {key, *line}), false);
             else
-                it->second = row.Line;
+                keys_.SetLine(key, row.Line);
         } else if (keyOk) {
             const std::string key = KeyText(stored);
-            const auto [it, fresh] = keys_.emplace(key, row.Line);
-            if (!fresh) {
+            if (const std::optional<int> line = keys_.Add(key, row.Line)) {
                 const TBinding& first = bindings_[static_cast<std::size_t>(keyPositions_.front())];
                 problem(first, TRawValue::OfText(key), "a unique key",
-                        it->second > 0 ? Format("the key '%s' is already on line %d", {key, it->second})
-                                       : Format("the key '%s' is already in the table", {key}),
+                        *line > 0 ? Format("the key '%s' is already on line %d", {key, *line})
+                                  : Format("the key '%s' is already in the table", {key}),
                         false);
             }
         }
@@ -268,10 +339,12 @@ TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidatio
                             table_.RowFaultsAreWarnings);
             }
         }
-        if (rowOk)
-            result.Rows.push_back(std::move(stored));
-        else
+        if (rowOk) {
+            sink.Row(stored);
+        } else {
             ++result.RowsWithErrors;
+            sink.Rejected();
+        }
     }
     return result;
 }
