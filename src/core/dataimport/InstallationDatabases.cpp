@@ -24,12 +24,15 @@ const char* MarkingTable(std::string_view kind) {
     return kind == "MIVO" ? "GRIDCELLS_10K" : kind == "COMPOUND" ? "COMPOUNDS" : "APPLICATIONS";
 }
 
-/// Whether the file is a database holding the kind's marking table.
-bool HoldsKind(const std::string& file, std::string_view kind) {
+/// Whether the file is a database holding the kind's marking table; `reason` says why it cannot be
+/// opened when it cannot.
+bool HoldsKind(const std::string& file, std::string_view kind, std::string* reason = nullptr) {
     try {
         SqliteDatabase db(file, SqliteDatabase::OpenMode::ReadOnly);
         return db.HasTableOrView(MarkingTable(kind));
-    } catch (const EMivoError&) {
+    } catch (const EMivoError& e) {
+        if (reason)
+            *reason = e.what();
         return false;
     }
 }
@@ -82,9 +85,13 @@ void TInstallationDatabases::Configure(const std::string& kind, const std::strin
             Format("No %s: %s, named by %s, does not exist.", {DatabaseTitle(kind), file, namedBy}));
         return;
     }
-    if (!HoldsKind(file, kind)) {
-        problems_.push_back(Format("%s, named by %s as the %s, is not one: it has no table %s.",
-                                   {file, namedBy, DatabaseTitle(kind), std::string(MarkingTable(kind))}));
+    std::string reason;
+    if (!HoldsKind(file, kind, &reason)) {
+        problems_.push_back(
+            reason.empty() ? Format("%s, named by %s as the %s, is not one: it has no table %s.",
+                                    {file, namedBy, DatabaseTitle(kind), std::string(MarkingTable(kind))})
+                           : Format("The %s %s, named by %s, cannot be opened: %s",
+                                    {DatabaseTitle(kind), file, namedBy, reason}));
         return;
     }
     entries_.push_back({kind, file, nullptr, false});
