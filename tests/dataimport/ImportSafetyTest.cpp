@@ -25,6 +25,13 @@ namespace fs = std::filesystem;
 
 const char* const kCropsHeader = "APPLICATION_CROP_ID,APPLICATION_CROP_NAME,FOCUS_INTERCEPTION_CROP_ID\n";
 
+/// A row's message ends with what is wrong (it may begin with the row's key).
+::testing::AssertionResult EndsWith(const std::string& message, const std::string& end) {
+    if (message.size() >= end.size() && message.compare(message.size() - end.size(), end.size(), end) == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << message << "\" does not end with \"" << end << "\"";
+}
+
 class ImportSafetyTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -98,7 +105,7 @@ TEST_F(ImportSafetyTest, NothingReplacesATableUnlessSomeRowPassesOrEmptyingIsAsk
         EXPECT_EQ(result.Written, c.Crops != "1 Wheat, 2 Maize");
         if (c.Problem) {
             ASSERT_FALSE(result.Report.Problems().empty());
-            EXPECT_EQ(result.Report.Problems()[0].Message, c.Problem);
+            EXPECT_TRUE(EndsWith(result.Report.Problems()[0].Message, c.Problem));
         }
         if (!result.Written) {
             EXPECT_FALSE(result.Passed);
@@ -121,8 +128,11 @@ TEST_F(ImportSafetyTest, NonFiniteNumbersOfADatabaseSourceAreRefusedWithLineAndC
     EXPECT_EQ(result.Report.Problems()[0].File, "source.sqlite table CROPS");
     EXPECT_EQ(result.Report.Problems()[0].Line, 2);
     EXPECT_EQ(result.Report.Problems()[0].Column, "LAI");
-    EXPECT_EQ(result.Report.Problems()[0].Message, "inf is not a finite number");
-    EXPECT_EQ(result.Report.Problems()[1].Message, "-inf is not a finite number");
+    EXPECT_EQ(result.Report.Problems()[0].Value, "inf");
+    EXPECT_TRUE(EndsWith(result.Report.Problems()[0].Message, "inf is not a finite number"));
+    EXPECT_EQ(result.Report.Problems()[1].Line, 3);
+    EXPECT_EQ(result.Report.Problems()[1].Value, "-inf");
+    EXPECT_TRUE(EndsWith(result.Report.Problems()[1].Message, "-inf is not a finite number"));
     EXPECT_EQ(Crops(), "1 Wheat, 2 Maize");
 }
 

@@ -16,6 +16,13 @@
 namespace mivo {
 namespace {
 
+/// A row's message ends with what is wrong (it may begin with the row's key).
+::testing::AssertionResult EndsWith(const std::string& message, const std::string& end) {
+    if (message.size() >= end.size() && message.compare(message.size() - end.size(), end.size(), end) == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << message << "\" does not end with \"" << end << "\"";
+}
+
 struct TSheetCell {
     std::string Text;
     bool Number = false;
@@ -160,7 +167,7 @@ TEST(SourceLineTest, ImportMessagesPointAtThePhysicalLineAndSheetRow) {
     const TValidationProblem& p = csv.Report.Problems()[0];
     EXPECT_EQ(p.Line, 5);
     EXPECT_EQ(p.Column, "LAI");
-    EXPECT_EQ(p.Message, "'4,831' is not a number; --decimal-comma reads it as 4.831");
+    EXPECT_TRUE(EndsWith(p.Message, "'4,831' is not a number; --decimal-comma reads it as 4.831"));
     EXPECT_FALSE(csv.Written);
 
     options.File = WriteSheet(
@@ -173,7 +180,7 @@ TEST(SourceLineTest, ImportMessagesPointAtThePhysicalLineAndSheetRow) {
     EXPECT_EQ(sheet.Report.Problems()[0].File, "crops.xlsx sheet Crops");
     EXPECT_EQ(sheet.Report.Problems()[0].Line, 4);
     EXPECT_EQ(sheet.Report.Problems()[0].Column, "LAI");
-    EXPECT_EQ(sheet.Report.Problems()[0].Message, "inf is not a finite number");
+    EXPECT_TRUE(EndsWith(sheet.Report.Problems()[0].Message, "inf is not a finite number"));
     EXPECT_FALSE(sheet.Written);
 }
 
