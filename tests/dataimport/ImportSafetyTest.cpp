@@ -141,9 +141,10 @@ TEST_F(ImportSafetyTest, ImportCheckAndExportUseTheConfiguredDatabasesOnly) {
     // A backup that sorts before the real file, and an older copy named in no configuration.
     fs::copy_file(layout.MivoDatabase, layout.Folder + "databases/MIVO_aaa_backup.sqlite");
     fs::copy_file(layout.UsageDatabase, layout.Folder + "databases/USAGE_backup.sqlite");
-    ASSERT_TRUE(Import(dir.Write("new.csv", std::string(kCropsHeader) + "3,Barley,12\n"),
-                       TImportOptions::TMode::Replace)
-                    .Written);
+    const TImportResult imported = Import(dir.Write("new.csv", std::string(kCropsHeader) + "3,Barley,12\n"),
+                                          TImportOptions::TMode::Replace);
+    ASSERT_TRUE(imported.Written);
+    EXPECT_EQ(imported.Report.Warnings(), 2) << imported.Text();
     EXPECT_EQ(Crops(), "3 Barley");
     EXPECT_EQ(Crops(layout.Folder + "databases/MIVO_aaa_backup.sqlite"), "1 Wheat, 2 Maize");
     TInstallationDatabases databases(layout.Folder);

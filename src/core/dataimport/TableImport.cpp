@@ -145,6 +145,9 @@ TImportResult ImportTable(const TImportOptions& options) {
     TImportResult result;
     result.Table = std::string(table->Name);
     result.DatabaseFile = databases.FileOf(table->Database());
+    for (const std::string& warning : databases.Warnings())
+        result.Report.Add(
+            {databases.Folder() + "databases", 0, "", "", "the configured databases", warning, true});
     SqliteDatabase& db = databases.Open(table->Database(), !options.DryRun);
     std::vector<TTableColumn> columns = SchemaColumns(db, table->Name);
     if (columns.empty())
