@@ -186,17 +186,21 @@ TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidatio
     return result;
 }
 
-TValidatedTable TTableValidator::Validate(TSourceReader& source, TValidationReport& report,
+TValidatedTable TTableValidator::Validate(TSourceReader& reader, TValidationReport& report,
                                           IValidatedRowSink& sink) {
+    // The file's label and columns; its rows stream from the reader.
+    const struct {
+        const std::string& Label;
+        const std::vector<std::string>& Columns;
+    } source{reader.Label(), reader.Columns()};
     TValidatedTable result;
     auto fileProblem = [&](const std::string& column, const std::string& rule, const std::string& message,
                            bool warning) {
-        report.Add({source.Label(), 1, column, "", rule, message, warning});
+        report.Add({source.Label, 1, column, "", rule, message, warning});
     };
-    const std::vector<std::string>& sourceColumns = source.Columns();
-    auto findSource = [&sourceColumns](const std::string& name) {
-        for (std::size_t i = 0; i < sourceColumns.size(); ++i)
-            if (SameText(sourceColumns[i], name))
+    auto findSource = [&source](const std::string& name) {
+        for (std::size_t i = 0; i < source.Columns.size(); ++i)
+            if (SameText(source.Columns[i], name))
                 return static_cast<int>(i);
         return -1;
     };
@@ -217,7 +221,7 @@ TValidatedTable TTableValidator::Validate(TSourceReader& source, TValidationRepo
             result.ColumnsOk = false;
         }
     }
-    std::vector<bool> used(sourceColumns.size(), false);
+    std::vector<bool> used(source.Columns.size(), false);
     bindings_.clear();
     for (const TTableColumn& column : targetColumns_) {
         std::string from = column.Name;
@@ -243,11 +247,11 @@ TValidatedTable TTableValidator::Validate(TSourceReader& source, TValidationRepo
         bindings_.push_back({column.Name, rule, index});
         result.Columns.push_back(column.Name);
     }
-    for (std::size_t i = 0; i < sourceColumns.size(); ++i)
+    for (std::size_t i = 0; i < source.Columns.size(); ++i)
         if (!used[i])
-            fileProblem(sourceColumns[i], "a column of the table",
+            fileProblem(source.Columns[i], "a column of the table",
                         Format("the column %s matches no column of %s and is left out",
-                               {sourceColumns[i], std::string(table_.Name)}),
+                               {source.Columns[i], std::string(table_.Name)}),
                         true);
     keyPositions_.clear();
     for (std::string_view key : table_.Rules().KeyColumns)
@@ -260,12 +264,12 @@ TValidatedTable TTableValidator::Validate(TSourceReader& source, TValidationRepo
     sink.Columns(result.Columns);
 
     TSourceRow row;
-    while (source.Next(row)) {
+    while (reader.Next(row)) {
         ++result.RowsRead;
         bool rowOk = true;
         auto problem = [&](const TBinding& b, const TRawValue& raw, const std::string& rule,
                            const std::string& message, bool warning) {
-            report.Add({source.Label(), row.Line, b.Column,
+            report.Add({source.Label, row.Line, b.Column,
                         raw.Kind == TRawValue::Type::Null ? "" : raw.Display(), rule, message, warning});
             rowOk = rowOk && warning;
         };

@@ -59,7 +59,7 @@ class TTableValidator {
     void KeepExistingKeys(SqliteDatabase& db);
     /// Judges the rows as the reader yields them and hands each on to the sink; the result holds
     /// the counts (its Rows stay empty).
-    TValidatedTable Validate(TSourceReader& source, TValidationReport& report, IValidatedRowSink& sink);
+    TValidatedTable Validate(TSourceReader& reader, TValidationReport& report, IValidatedRowSink& sink);
     /// Judges a table in memory; the result holds the rows without errors.
     TValidatedTable Validate(const TSourceTable& source, TValidationReport& report);
 
