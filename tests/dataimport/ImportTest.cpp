@@ -197,6 +197,11 @@ TEST_F(ImportTest, EveryTableExportedAndImportedBackThroughCsvXlsxAndOdsIsUnchan
                : database == "COMPOUND" ? installation.CompoundDatabase
                                         : installation.UsageDatabase;
     };
+    // Replacing a table's rows keeps its indexes (they are made again over the new rows).
+    const std::string indexes =
+        "SELECT group_concat(name || ':' || sql, ';') FROM sqlite_master WHERE type = 'index'";
+    const std::string usageIndexes = Query(layout.UsageDatabase, indexes);
+    ASSERT_NE(usageIndexes.find("APPLICATIONS_YEAR_REGION"), std::string::npos);
     for (const char* ext : {".csv", ".xlsx", ".ods"}) {
         // In the order a new installation is filled, so that references resolve.
         for (const TReferenceTable& table : ReferenceTables()) {
@@ -214,6 +219,7 @@ TEST_F(ImportTest, EveryTableExportedAndImportedBackThroughCsvXlsxAndOdsIsUnchan
                       Content(fileOf(demo, table.Database()), name, digits));
         }
     }
+    EXPECT_EQ(Query(layout.UsageDatabase, indexes), usageIndexes);
 }
 
 TEST_F(ImportTest, NonEmptyTableNeedsReplaceOrAppendAndAppendKeepsKeysUnique) {

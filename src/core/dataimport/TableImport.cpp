@@ -112,6 +112,27 @@ class TRowWriter : public IValidatedRowSink {
     int passed_ = 0, written_ = 0;
 };
 
+/// Drops the indexes of a table that is about to be filled from empty and returns the statements
+/// that make them again: built once over all rows, an index costs a sort instead of a random update
+/// per row, which on millions of rows decides between minutes and hours. The indexes SQLite keeps
+/// for the table's own constraints stay.
+std::vector<std::string> DropIndexes(SqliteDatabase& db, const std::string& table) {
+    std::vector<std::pair<std::string, std::string>> indexes;
+    auto statement = db.Prepare(
+        "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 COLLATE NOCASE AND sql "
+        "IS "
+        "NOT NULL");
+    statement.Bind(1, table);
+    while (statement.Step())
+        indexes.emplace_back(statement.GetText(0), statement.GetText(1));
+    std::vector<std::string> creates;
+    for (const auto& [name, sql] : indexes) {
+        db.Execute("DROP INDEX " + Quoted(name));
+        creates.push_back(sql);
+    }
+    return creates;
+}
+
 void WriteReport(const std::string& fileName, const TValidationReport& report) {
     if (!fileName.empty())
         report.WriteCsv(fileName);
@@ -174,10 +195,15 @@ TImportResult ImportTable(const TImportOptions& options) {
     // Rows are written as they pass, inside one transaction that commits only when the whole file
     // has passed; in a dry run nothing is written.
     std::optional<SqliteTransaction> transaction;
+    std::vector<std::string> indexes;
     if (!options.DryRun) {
+        // A larger page cache (still bounded) spills changed pages, each spill a journal sync, less often.
+        db.Execute("PRAGMA cache_size = -65536");
         transaction.emplace(db);
         if (options.Mode == TMode::Replace)
             db.Execute("DELETE FROM " + Quoted(result.Table));
+        if (options.Mode == TMode::Replace || options.Mode == TMode::Auto)
+            indexes = DropIndexes(db, result.Table);
     }
     TRowWriter writer(options.DryRun ? nullptr : &db, *table, options.Mode == TMode::Update,
                       options.SkipInvalid);
@@ -207,6 +233,8 @@ TImportResult ImportTable(const TImportOptions& options) {
     result.RowsWritten = writer.Passed();
     result.Written = true;
     WriteReport(options.ReportFile, result.Report);
+    for (const std::string& create : indexes)
+        db.Execute(create);
     if (options.BeforeCommit)
         options.BeforeCommit(db, result);
     transaction->Commit();
