@@ -21,7 +21,10 @@ void TKeyRegister::Open() {
     db_ = std::make_unique<SqliteDatabase>("", SqliteDatabase::OpenMode::Create);
     db_->Execute(
         "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -32768;"
-        "CREATE TABLE KEYS (KEY TEXT PRIMARY KEY, LINE INTEGER) WITHOUT ROWID;");
+        "CREATE TABLE KEYS (KEY TEXT PRIMARY KEY, LINE INTEGER) WITHOUT ROWID;"
+        // One transaction for the register's life: a commit per key would walk the whole page
+        // cache each time, and its cost would grow with the cache.
+        "BEGIN;");
     insert_ =
         std::make_unique<SqliteStatement>(*db_, "INSERT INTO KEYS VALUES (?1, ?2) ON CONFLICT DO NOTHING");
     find_ = std::make_unique<SqliteStatement>(*db_, "SELECT LINE FROM KEYS WHERE KEY = ?1");
