@@ -10,6 +10,9 @@
 #   --work       scratch folder (default /tmp/mivo-streaming-bench), replaced; needs about 3 x N MB
 #   --mb         size of the file in MB (default 1024)
 # Needs: /usr/bin/time (package time), sqlite3, python3.
+#
+# Last run (2 shared cores, 2026-12-14): 12,098,586 rows, 1.0 GB; written in 4:05 with a maximum RSS
+# of 222 MB; the file with a bad last line refused in 2:47 with 153 MB, the table unchanged.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
