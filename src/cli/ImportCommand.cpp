@@ -24,8 +24,6 @@ struct TImportArguments {
     bool Replace = false;
     bool Append = false;
     bool Update = false;
-    std::string Report;
-    int PerGroup = 10;
 };
 
 void RunImport(TImportArguments& args) {
@@ -42,10 +40,10 @@ void RunImport(TImportArguments& args) {
             throw mivo::EMivoError(mivo::Format("--map \"%s\": write COLUMN=SOURCE.", {map}));
         args.Options.Validation.ColumnMap.emplace_back(map.substr(0, equals), map.substr(equals + 1));
     }
+    // The report is written before the rows are committed: a report that cannot be written fails the
+    // import and leaves the table as it was.
     const mivo::TImportResult result = mivo::ImportTable(args.Options);
     std::cout << result.Text();
-    if (!args.Report.empty())
-        result.Report.WriteCsv(args.Report);
     mivo::cli::SetExitCode(result.Passed ? 0 : 1);
 }
 
@@ -105,7 +103,6 @@ void AddGridCommand(CLI::App& import) {
 void AddCellsCommand(CLI::App& import) {
     auto options = std::make_shared<mivo::TCellImportOptions>();
     auto rasters = std::make_shared<std::vector<std::string>>();
-    auto report = std::make_shared<std::string>();
     CLI::App* command = import.add_subcommand(
         "cells",
         "Fill grid-cell columns from rasters (mean of the pixels in each cell, the most frequent class "
@@ -117,8 +114,9 @@ void AddCellsCommand(CLI::App& import) {
     command->add_option("--key", options->Key, "Column of the table holding the cell codes (default ID_10K)");
     command->add_option("--sheet", options->Sheet, "Sheet of the workbook or table of the database");
     command->add_flag("--decimal-comma", options->DecimalComma, "Numbers of the table are written as 1,5");
-    command->add_option("--report", *report, "Also write every problem to this CSV file");
-    command->callback([options, rasters, report] {
+    command->add_option("--report", options->ReportFile,
+                        "Also write every problem to this CSV file (before anything is committed)");
+    command->callback([options, rasters] {
         for (const std::string& raster : *rasters)
             options->Rasters.push_back(mivo::TRasterSource::Parse(raster));
         options->OnProgress = [](const std::string& column, int percent) {
@@ -127,11 +125,6 @@ void AddCellsCommand(CLI::App& import) {
         };
         const mivo::TCellImportResult result = mivo::ImportCells(*options);
         std::cout << result.Text();
-        if (!report->empty()) {
-            mivo::TValidationReport all = result.Table.Report;
-            all.Append(result.Report);
-            all.WriteCsv(*report);
-        }
         mivo::cli::SetExitCode(result.Passed ? 0 : 1);
     });
 }
@@ -161,7 +154,10 @@ MIVO_REGISTER_COMMAND(import, [](CLI::App& app) {
     command->add_flag("--dry-run", args->Options.DryRun, "Check the file and write nothing");
     command->add_flag("--skip-invalid", args->Options.SkipInvalid,
                       "Write the valid rows and leave the others out (they are in the report)");
-    command->add_option("--report", args->Report, "Also write every problem to this CSV file");
+    command->add_flag("--allow-empty", args->Options.AllowEmpty,
+                      "With --replace, let a file without rows empty the table");
+    command->add_option("--report", args->Options.ReportFile,
+                        "Also write every problem to this CSV file (before anything is committed)");
     command->callback([args] { RunImport(*args); });
     AddRegionsCommand(*import);
     AddGridCommand(*import);

@@ -74,6 +74,10 @@ void TInstallationLayout::WriteConfiguration() const {
     ini.Set("XMLGeoDatasets", "FileName", portable(GeoDatasetsFile));
     ini.Set("XMLLegends", "FileName", portable(LegendsFile));
     ini.Set("MVRLogFileName", "FileName", portable(Folder + "logs/mvr_log.txt"));
+    // The databases `mivo import`, `check` and `export-table` work on, whatever else lies beside them.
+    ini.Set("ReferenceDatabases", "MivoDbFileName", portable(MivoDatabase));
+    ini.Set("ReferenceDatabases", "CompoundDbFileName", portable(CompoundDatabase));
+    ini.Set("ReferenceDatabases", "UsageDbFileName", portable(UsageDatabase));
     ini.Set("GeoCellFields", "Field_X", "X");
     ini.Set("GeoCellFields", "Field_Y", "Y");
     ini.Set("GeoCellFields", "Field_XYKey", "CELLCODE");

@@ -82,7 +82,7 @@ TEST_F(BadRowTest, EachBrokenRuleGivesItsReportLineAndWritesNothing) {
         {"CROPS", "APPLICATION_CROP_ID", "1 a", "a whole number", "'1 a' is not a whole number"},
         {"CROPS", "FOCUS_INTERCEPTION_CROP_ID", "", "a value is required", "no value"},
         {"CROPS", "INTERCEPTION_MIN", "1.5", "0 to 1", "1.5 is outside 0 to 1"},
-        {"CROPS", "LAI", "\"3,5\"", "a number", "'3,5' is not a number"},
+        {"CROPS", "LAI", "\"3,5\"", "a number", "'3,5' is not a number; --decimal-comma reads it as 3.5"},
         {"CROPS", "FALLOW_STAGE", "maybe", "yes or no (1 or 0)", "'maybe' is not a yes/no value"},
         {"CROPS", "APPLICATION_CROP_ID", nullptr, "a unique key", "the key '1' is already on line 2"},
         {"CROP_CALENDAR", "HARVEST_DAY", "367", "0 to 366", "367 is outside 0 to 366"},

@@ -139,7 +139,7 @@ TEST_F(CellImportTest, ValuesBreakingTheRulesWriteNothingAndTablesFillByCellCode
     EXPECT_FALSE(bad.Passed);
     ASSERT_EQ(bad.Report.Errors(), 1);
     EXPECT_EQ(bad.Report.Problems()[0].Column, "SOIL_PH");
-    EXPECT_EQ(bad.Report.Problems()[0].Message, "the grid cell 10kmE401N300: 15 is outside 0 to 14");
+    EXPECT_EQ(bad.Report.Problems()[0].Message, "GRIDCELLS_10K, ID_10K 10kmE401N300: 15 is outside 0 to 14");
     EXPECT_EQ(Values("SLOPE_PCT"), "NULL|NULL");
 
     {
@@ -158,6 +158,46 @@ TEST_F(CellImportTest, ValuesBreakingTheRulesWriteNothingAndTablesFillByCellCode
                      "The column NUTS1 belongs to the grid; `mivo import grid` writes it.");
     EXPECT_THROW_MSG(TRasterSource::Parse("SOIL_PH"), EMivoError,
                      "--raster \"SOIL_PH\": write COLUMN=FILE or COLUMN=FILE:BAND.");
+}
+
+/// A table and rasters are written together or not at all; a pixel beyond single precision or an
+/// infinity is refused, naming the table, the cell and the column.
+TEST_F(CellImportTest, ANonFinitePixelLeavesTheTableAndEveryRasterUnwritten) {
+    {
+        std::ofstream out(dir.File("soil.csv"));
+        out << "ID_10K,SOIL_PH\n10kmE400N300,5.5\n10kmE401N300,7.25\n";
+    }
+    test::WriteRaster(dir.File("slope.tif"), 3035, kLeft, kBottom + 10000, 10000, 2, {2, 3}, kNoNodata);
+    const struct {
+        const char* Name;
+        double Pixel;
+        bool SinglePrecision;
+        const char* Value;
+    } cases[] = {{"float32 1e39", 1e39, true, "inf"},
+                 {"float64 infinity", std::numeric_limits<double>::infinity(), false, "inf"},
+                 {"float64 minus infinity", -std::numeric_limits<double>::infinity(), false, "-inf"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::WriteRaster(dir.File("temp.tif"), 3035, kLeft, kBottom + 10000, 10000, 2, {4, c.Pixel},
+                          kNoNodata, c.SinglePrecision);
+        TCellImportOptions options;
+        options.Folder = layout.Folder;
+        options.Table = dir.File("soil.csv");
+        options.Rasters = {TRasterSource::Parse("SLOPE_PCT=" + dir.File("slope.tif")),
+                           TRasterSource::Parse("TEMP_JAN_C=" + dir.File("temp.tif"))};
+        options.ReportFile = dir.File("report.csv");
+        const TCellImportResult result = ImportCells(options);
+        EXPECT_FALSE(result.Passed);
+        ASSERT_EQ(result.Report.Errors(), 1) << result.Text();
+        EXPECT_EQ(result.Report.Problems()[0].Column, "TEMP_JAN_C");
+        EXPECT_EQ(
+            result.Report.Problems()[0].Message,
+            Format("GRIDCELLS_10K, ID_10K 10kmE401N300: %s is not a finite number", {std::string(c.Value)}));
+        EXPECT_EQ(Values("SOIL_PH"), "NULL|NULL");
+        EXPECT_EQ(Values("SLOPE_PCT"), "NULL|NULL");
+        EXPECT_EQ(Values("TEMP_JAN_C"), "NULL|NULL");
+        EXPECT_NE(test::ReadFile(dir.File("report.csv")).find("is not a finite number"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gdal.h>
 #include <ogr_api.h>
 
+#include <charconv>
 #include <filesystem>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "common/sqlite/SqliteDatabase.h"
 #include "core/dataimport/InstallationCheck.h"
 #include "core/dataimport/NewInstallation.h"
+#include "core/dataimport/ReferenceTable.h"
 #include "core/dataimport/TableExport.h"
 #include "core/dataimport/TableImport.h"
 #include "demo/DemoInstallation.h"
@@ -86,7 +88,7 @@ TEST_F(ImportTest, DecimalCommaOnlyWhenAskedAndColumnsMappedByName) {
     const TImportResult refused = ImportTable(options);
     EXPECT_FALSE(refused.Written);
     ASSERT_EQ(refused.Report.Errors(), 1) << refused.Text();
-    EXPECT_EQ(refused.Report.Problems()[0].Message, "'2,5' is not a number");
+    EXPECT_EQ(refused.Report.Problems()[0].Message, "'2,5' is not a number; --decimal-comma reads it as 2.5");
 
     options.Validation.DecimalComma = true;
     const TImportResult result = ImportTable(options);
@@ -154,27 +156,70 @@ TEST_F(ImportTest, XlsxOdsAndSqliteSourcesKeepTheirTypes) {
     EXPECT_EQ(Query(Crops(), "SELECT APPLICATION_CROP_ID || '/' || LAI FROM CROPS"), "5/1.25");
 }
 
-TEST_F(ImportTest, ExportedTablesImportBackUnchangedThroughCsvAndXlsx) {
+/// The shortest text that reads back as exactly this double, or the number to `digits` significant
+/// digits.
+std::string NumberText(double value, int digits) {
+    char buffer[40];
+    const auto end =
+        digits > 0
+            ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits).ptr
+            : std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
+}
+
+/// Every row of a table with each value and its stored type, in row order; reals exact, or to
+/// `digits` significant digits.
+std::string Content(const std::string& file, const std::string& table, int digits = 0) {
+    SqliteDatabase db(file, SqliteDatabase::OpenMode::ReadOnly);
+    auto statement = db.Prepare("SELECT * FROM \"" + table + "\" ORDER BY rowid");
+    std::string content;
+    while (statement.Step()) {
+        for (int i = 0; i < statement.ColumnCount(); ++i) {
+            const SqliteValueType type = statement.ValueType(i);
+            content += type == SqliteValueType::Null      ? std::string("NULL")
+                       : type == SqliteValueType::Integer ? "i" + statement.GetText(i)
+                       : type == SqliteValueType::Float   ? "r" + NumberText(statement.GetDouble(i), digits)
+                                                          : "t" + statement.GetText(i);
+            content += "|";
+        }
+        content += "\n";
+    }
+    return content;
+}
+
+TEST_F(ImportTest, EveryTableExportedAndImportedBackThroughCsvXlsxAndOdsIsUnchanged) {
     test::TempDir demoDir;
     demo::TDemoOptions demoOptions;
     demoOptions.Folder = demoDir.File("demo");
     const auto demo = demo::CreateDemoInstallation(demoOptions);
-    for (const char* ext : {".csv", ".xlsx"}) {
-        for (const char* table : {"COMPOUNDS", "CROPS"}) {
-            SCOPED_TRACE(std::string(table) + ext);
-            const std::string file = dir.File(std::string(table) + ext);
-            const int rows = ExportTable(demo.Folder, table, file);
-            const TImportResult result = Import(layout.Folder, table, file, TImportOptions::TMode::Replace);
+    const auto fileOf = [](const auto& installation, std::string_view database) {
+        return database == "MIVO"       ? installation.MivoDatabase
+               : database == "COMPOUND" ? installation.CompoundDatabase
+                                        : installation.UsageDatabase;
+    };
+    // Replacing a table's rows keeps its indexes (they are made again over the new rows).
+    const std::string indexes =
+        "SELECT group_concat(name || ':' || sql, ';') FROM sqlite_master WHERE type = 'index'";
+    const std::string usageIndexes = Query(layout.UsageDatabase, indexes);
+    ASSERT_NE(usageIndexes.find("APPLICATIONS_YEAR_REGION"), std::string::npos);
+    for (const char* ext : {".csv", ".xlsx", ".ods"}) {
+        // In the order a new installation is filled, so that references resolve.
+        for (const TReferenceTable& table : ReferenceTables()) {
+            const std::string name(table.Name);
+            SCOPED_TRACE(name + ext);
+            const std::string file = dir.File(name + ext);
+            const int rows = ExportTable(demo.Folder, name, file);
+            const TImportResult result = Import(layout.Folder, name, file, TImportOptions::TMode::Replace);
             ASSERT_TRUE(result.Written) << result.Text();
             EXPECT_EQ(result.RowsWritten, rows);
-            const std::string dump = std::string("SELECT group_concat(quote(t.") +
-                                     (std::string(table) == "CROPS" ? "LAI" : "DEGT50_soil_d") +
-                                     ") || quote(t.rowid), ',') FROM " + table + " t";
-            EXPECT_EQ(
-                Query(table == std::string("CROPS") ? layout.MivoDatabase : layout.CompoundDatabase, dump),
-                Query(table == std::string("CROPS") ? demo.MivoDatabase : demo.CompoundDatabase, dump));
+            // A text file carries every number exactly; a workbook cell to the 15 digits a
+            // spreadsheet shows.
+            const int digits = std::string(ext) == ".csv" ? 0 : 15;
+            EXPECT_EQ(Content(fileOf(layout, table.Database()), name, digits),
+                      Content(fileOf(demo, table.Database()), name, digits));
         }
     }
+    EXPECT_EQ(Query(layout.UsageDatabase, indexes), usageIndexes);
 }
 
 TEST_F(ImportTest, NonEmptyTableNeedsReplaceOrAppendAndAppendKeepsKeysUnique) {

@@ -215,28 +215,55 @@ TDateTime SqliteStatement::GetDateTime(int index) const {
 
 // ---- SqliteDatabase ---------------------------------------------------------------------------
 
-SqliteDatabase::SqliteDatabase(const std::string& fileName, OpenMode mode) : fileName_(fileName) {
-    int flags = mode == OpenMode::ReadOnly    ? SQLITE_OPEN_READONLY
-                : mode == OpenMode::ReadWrite ? SQLITE_OPEN_READWRITE
-                                              : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    int rc = sqlite3_open_v2(fileName.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string engine = ErrorText(db_);
-        sqlite3_close(db_);
-        db_ = nullptr;
-        Raise(fileName, "Unable to open the database", engine);
-    }
-    sqlite3_busy_timeout(db_, 5000);
-    // Opening is lazy: read the schema now so that a file that is no database fails here.
-    char* error = nullptr;
-    rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &error);
-    if (rc != SQLITE_OK) {
-        std::string engine = error ? error : ErrorText(db_);
+namespace {
+
+/// Opens the file and reads its schema, so that a file that is no database fails here (opening is
+/// lazy). Returns the SQLite result code; on failure `db` is closed and `engine` holds the reason.
+int OpenAndReadSchema(const std::string& fileName, int flags, sqlite3*& db, std::string& engine) {
+    int rc = sqlite3_open_v2(fileName.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        char* error = nullptr;
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &error);
+        if (rc != SQLITE_OK) {
+            engine = error ? error : ErrorText(db);
+            rc = sqlite3_extended_errcode(db);
+        }
         sqlite3_free(error);
-        sqlite3_close(db_);
-        db_ = nullptr;
-        Raise(fileName, "Unable to open the database", engine);
+    } else {
+        engine = ErrorText(db);
     }
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    return rc;
+}
+
+}  // namespace
+
+SqliteDatabase::SqliteDatabase(const std::string& fileName, OpenMode mode) : fileName_(fileName) {
+    const int flags = mode == OpenMode::ReadOnly    ? SQLITE_OPEN_READONLY
+                      : mode == OpenMode::ReadWrite ? SQLITE_OPEN_READWRITE
+                                                    : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    std::string engine;
+    int rc = OpenAndReadSchema(fileName, flags, db_, engine);
+    if (rc == SQLITE_READONLY_ROLLBACK) {
+        // A writer was killed mid-transaction and left a hot journal. A read-only connection cannot
+        // roll it back, so every reader would refuse the file: a writable connection reading the
+        // schema rolls it back, restoring the content from before the interrupted write.
+        sqlite3* writer = nullptr;
+        std::string writerEngine;
+        if (OpenAndReadSchema(fileName, SQLITE_OPEN_READWRITE, writer, writerEngine) == SQLITE_OK) {
+            sqlite3_close(writer);
+            rc = OpenAndReadSchema(fileName, flags, db_, engine);
+        } else {
+            engine = "an interrupted write left a journal (" + fileName +
+                     "-journal) that only a writable connection can roll back: " + writerEngine;
+        }
+    }
+    if (rc != SQLITE_OK)
+        Raise(fileName, "Unable to open the database", engine);
 }
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::InMemory() {

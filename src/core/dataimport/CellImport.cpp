@@ -14,6 +14,7 @@
 #include "core/dataimport/GridImport.h"
 #include "core/dataimport/InstallationDatabases.h"
 #include "core/dataimport/ReferenceTable.h"
+#include "core/dataimport/TableValidator.h"
 
 namespace mivo {
 
@@ -154,14 +155,25 @@ TColumnValues JudgeRaster(const TRasterOutcome& outcome, const TColumnRule& rule
         if (values.Count[i] == 0)
             continue;
         const double value = CellValue(values, i, outcome.Majority);
+        // A pixel beyond single precision (1e39) or an infinity reads as a non-finite mean: it is
+        // refused like any value out of range, never written.
+        if (const std::string nonFinite = NonFiniteProblem(TRawValue::OfReal(value)); !nonFinite.empty()) {
+            report.Add({outcome.Source.File, 0, outcome.Source.Column, TRawValue::OfReal(value).Display(),
+                        "a finite number",
+                        Format("%s, ID_10K %s: %s", {std::string(kGridTable), cells.Codes[i], nonFinite}),
+                        false});
+            continue;
+        }
         const TRawValue raw = outcome.Majority && value == std::floor(value)
                                   ? TRawValue::OfInteger(static_cast<std::int64_t>(value))
                                   : TRawValue::OfReal(value);
         const TJudgement judgement = Judge(rule, raw);
         if (!judgement.Ok) {
-            report.Add({outcome.Source.File, 0, outcome.Source.Column, raw.Display(),
-                        rule.HasRange() ? rule.RangeText() : "a valid value",
-                        Format("the grid cell %s: %s", {cells.Codes[i], judgement.Problem}), false});
+            report.Add(
+                {outcome.Source.File, 0, outcome.Source.Column, raw.Display(),
+                 rule.HasRange() ? rule.RangeText() : "a valid value",
+                 Format("%s, ID_10K %s: %s", {std::string(kGridTable), cells.Codes[i], judgement.Problem}),
+                 false});
             continue;
         }
         result.Cells.push_back({static_cast<int>(i), raw});
@@ -169,8 +181,8 @@ TColumnValues JudgeRaster(const TRasterOutcome& outcome, const TColumnRule& rule
     return result;
 }
 
+/// Writes the raster columns inside the caller's transaction.
 void WriteColumns(SqliteDatabase& db, const std::vector<TColumnValues>& columns, const TGridCells& cells) {
-    SqliteTransaction transaction(db);
     for (const TColumnValues& column : columns) {
         auto update = db.Prepare("UPDATE GRIDCELLS_10K SET \"" + column.Column + "\" = ? WHERE ID_10K = ?");
         for (const auto& [cell, value] : column.Cells) {
@@ -183,7 +195,15 @@ void WriteColumns(SqliteDatabase& db, const std::vector<TColumnValues>& columns,
             update.Reset();
         }
     }
-    transaction.Commit();
+}
+
+void WriteReport(const std::string& fileName, const TValidationReport& table,
+                 const TValidationReport& rasters) {
+    if (fileName.empty())
+        return;
+    TValidationReport all = table;
+    all.Append(rasters);
+    all.WriteCsv(fileName);
 }
 
 /// The columns the program needs (and those just filled) with the cells that still lack a value.
@@ -244,8 +264,8 @@ std::string TCellImportResult::Text() const {
                        static_cast<int>(r.PixelsUsed), r.CellsFilled, GridCells});
     if (!Report.Problems().empty())
         out << Report.Text();
-    if (!Passed && !Rasters.empty())
-        out << "Nothing was written from the rasters.\n";
+    if (!Passed)
+        out << "Nothing was written: the table and the rasters are written together or not at all.\n";
     if (Missing.empty())
         out << Format("Every one of the %d grid cells has a value in every column the program needs.\n",
                       {GridCells});
@@ -261,29 +281,16 @@ TCellImportResult ImportCells(const TCellImportOptions& options) {
         throw EMivoError("Name a table (--table) or at least one raster (--raster COLUMN=FILE).");
     const TReferenceTable& table = *FindReferenceTable(kGridTable);
     TCellImportResult result;
-    result.Passed = true;
-    if (!options.Table.empty()) {
-        TImportOptions tableOptions;
-        tableOptions.Folder = options.Folder;
-        tableOptions.Table = kGridTable;
-        tableOptions.File = options.Table;
-        tableOptions.Sheet = options.Sheet;
-        tableOptions.Mode = TImportOptions::TMode::Update;
-        tableOptions.Validation.DecimalComma = options.DecimalComma;
-        if (!SameText(options.Key, "ID_10K"))
-            tableOptions.Validation.ColumnMap.emplace_back("ID_10K", options.Key);
-        result.TableGiven = true;
-        result.Table = ImportTable(tableOptions);
-        result.Passed = result.Table.Passed;
-    }
     TInstallationDatabases databases(options.Folder);
-    SqliteDatabase& db = databases.Open("MIVO", true);
+    SqliteDatabase& db = databases.Open("MIVO");
     const TGridCells cells = ReadGridCells(db);
     result.GridCells = static_cast<int>(cells.Codes.size());
     if (cells.Codes.empty())
         throw EMivoError(
             "The installation has no grid cells yet; import the grid first with `mivo import grid`.");
 
+    // The rasters are read and judged first, so that the table and the rasters are written together
+    // in one transaction, or not at all.
     const std::vector<TTableColumn> schema = SchemaColumns(db, kGridTable);
     std::vector<TColumnValues> columns;
     std::vector<std::string> filled;
@@ -309,12 +316,40 @@ TCellImportResult ImportCells(const TCellImportOptions& options) {
         filled.push_back(column->Name);
         result.Rasters.push_back(outcome);
     }
-    // A table that did not pass leaves the rasters unwritten too, so the cells do not end half done.
-    if (result.Report.Errors() > 0)
-        result.Passed = false;
-    else if (result.Passed && !columns.empty())
-        WriteColumns(db, columns, cells);
-    result.Missing = MissingValues(db, table, filled);
+    const bool rastersPass = result.Report.Errors() == 0;
+    if (!options.Table.empty()) {
+        TImportOptions tableOptions;
+        tableOptions.Folder = options.Folder;
+        tableOptions.Table = kGridTable;
+        tableOptions.File = options.Table;
+        tableOptions.Sheet = options.Sheet;
+        tableOptions.Mode = TImportOptions::TMode::Update;
+        tableOptions.DryRun = !rastersPass;  // the table is still judged, for the report
+        tableOptions.Validation.DecimalComma = options.DecimalComma;
+        if (!SameText(options.Key, "ID_10K"))
+            tableOptions.Validation.ColumnMap.emplace_back("ID_10K", options.Key);
+        bool reported = false;
+        tableOptions.BeforeCommit = [&](SqliteDatabase& target, const TImportResult& tableResult) {
+            WriteReport(options.ReportFile, tableResult.Report, result.Report);
+            reported = true;
+            WriteColumns(target, columns, cells);
+        };
+        result.TableGiven = true;
+        result.Table = ImportTable(tableOptions);
+        result.Passed = rastersPass && result.Table.Passed && result.Table.Written;
+        if (!reported)
+            WriteReport(options.ReportFile, result.Table.Report, result.Report);
+    } else {
+        WriteReport(options.ReportFile, {}, result.Report);
+        result.Passed = rastersPass;
+        if (rastersPass && !columns.empty()) {
+            SqliteDatabase& target = databases.Open("MIVO", true);
+            SqliteTransaction transaction(target);
+            WriteColumns(target, columns, cells);
+            transaction.Commit();
+        }
+    }
+    result.Missing = MissingValues(databases.Open("MIVO"), table, filled);
     return result;
 }
 

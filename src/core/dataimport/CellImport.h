@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +27,8 @@ struct TCellImportOptions {
     std::string Sheet;           ///< sheet of a workbook or table of a database
     std::string Key = "ID_10K";  ///< the table's column of cell codes
     bool DecimalComma = false;
+    /// Also write every problem to this CSV file, before anything is committed.
+    std::string ReportFile;
     /// Told the column and the percentage of its raster read, as rows are read.
     std::function<void(const std::string& column, int percent)> OnProgress;
 };
@@ -63,9 +64,9 @@ struct TCellImportResult {
 /// From a raster a cell takes the mean of the pixels whose centres fall in it, after transforming
 /// them to ETRS89-LAEA; for a class column (whole numbers: texture class, hydrological group,
 /// calendar region) the value most pixels have, the smallest on a tie. Nodata pixels never count; a
-/// cell without a pixel keeps what it had. Values are judged by the grid-cell rules and nothing is
-/// written unless all pass. The result names the cells still without a value in a column the
-/// program needs.
+/// cell without a pixel keeps what it had. Values are judged by the grid-cell rules; the table and
+/// the rasters are written in one transaction, and nothing is written unless every value passes. The result
+/// names the cells still without a value in a column the program needs.
 TCellImportResult ImportCells(const TCellImportOptions& options);
 
 }  // namespace mivo

@@ -135,6 +135,8 @@ TValidationReport CheckInstallation(const std::string& folder) {
     TInstallationDatabases databases(dir);
     for (const std::string& problem : databases.Problems())
         Problem(report, dir + "databases", "three reference databases", problem);
+    for (const std::string& warning : databases.Warnings())
+        report.Add({dir + "databases", 0, "", "", "the configured databases", warning, true});
     CheckConfiguration(report, dir, databases);
     CheckTables(report, databases);
     return report;

@@ -9,12 +9,16 @@
 
 namespace mivo {
 
-/// The three reference databases of an installation, found in its "databases" folder by what they
-/// hold: GRIDCELLS_10K marks the MIVO database, COMPOUNDS the compound database, APPLICATIONS the
-/// usage database. Connections open on first use.
+/// The three reference databases of an installation: the files its configuration names
+/// (Mivo2010.ini [ReferenceDatabases] MivoDbFileName, CompoundDbFileName, UsageDbFileName, relative
+/// to the configuration), or, for an installation configured without them, the layout's own names
+/// in the data folder's "databases" folder (MIVO.sqlite, or MIVO_demo.sqlite for the demo). Other
+/// database files of a kind lying beside them are never used, only reported. Connections open on
+/// first use.
 class TInstallationDatabases {
   public:
-    /// Looks into DIR/databases; `Problems` says what is missing or found twice.
+    /// Reads DIR/Mivo2010.ini; `Problems` says what is missing or not a database of its kind,
+    /// `Warnings` which other candidate files were passed over.
     explicit TInstallationDatabases(const std::string& folder);
 
     const std::string& Folder() const { return folder_; }
@@ -26,6 +30,11 @@ class TInstallationDatabases {
     void Close();
 
     const std::vector<std::string>& Problems() const { return problems_; }
+    const std::vector<std::string>& Warnings() const { return warnings_; }
+
+    /// The ini section and key that name the database of that kind.
+    static constexpr const char* kSection = "ReferenceDatabases";
+    static std::string KeyOf(std::string_view database);
 
   private:
     struct TEntry {
@@ -33,9 +42,13 @@ class TInstallationDatabases {
         std::unique_ptr<SqliteDatabase> Db;
         bool Writable = false;
     };
+    void Configure(const std::string& kind, const std::string& file, const std::string& namedBy);
+    void ReportOtherCandidates(const std::string& databasesFolder);
+
     std::string folder_;
     std::vector<TEntry> entries_;
     std::vector<std::string> problems_;
+    std::vector<std::string> warnings_;
 };
 
 }  // namespace mivo

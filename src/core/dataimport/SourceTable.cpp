@@ -12,6 +12,7 @@
 #include "common/Format.h"
 #include "common/TextUtils.h"
 #include "common/sqlite/SqliteDatabase.h"
+#include "core/dataimport/CsvTableReader.h"
 
 namespace mivo {
 
@@ -78,65 +79,164 @@ struct TDatasetCloser {
     void operator()(void* dataset) const { GDALClose(dataset); }
 };
 
-TSourceTable ReadWithGdal(const std::string& fileName, const std::string& sheet) {
-    static std::once_flag registered;
-    std::call_once(registered, [] { GDALAllRegister(); });
-    const std::string ext = Extension(fileName);
-    const bool xlsx = ext == ".xlsx", ods = ext == ".ods";
-    std::vector<const char*> drivers = {xlsx ? "XLSX" : ods ? "ODS" : "CSV", nullptr};
-    std::vector<const char*> options;
-    if (xlsx || ods) {
-        options = {"HEADERS=FORCE", "FIELD_TYPES=AUTO", nullptr};
-    } else {
-        // Every cell stays a text so that the rules judge it as the user wrote it.
-        options = {"HEADERS=YES", "AUTODETECT_TYPE=NO", "EMPTY_STRING_AS_NULL=YES", "KEEP_GEOM_COLUMNS=YES",
-                   nullptr};
-    }
-    const std::string name = (xlsx || ods || ext == ".csv") ? fileName : "CSV:" + fileName;
-    std::unique_ptr<void, TDatasetCloser> dataset(
-        GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers.data(), options.data(), nullptr));
-    if (!dataset)
-        throw EMivoError(Format("Unable to read \"%s\" as a %s file: %s",
-                                {fileName, drivers[0], std::string(CPLGetLastErrorMsg())}));
-    OGRLayerH layer = nullptr;
-    if (!sheet.empty()) {
-        layer = GDALDatasetGetLayerByName(dataset.get(), sheet.c_str());
-        if (!layer)
-            throw EMivoError(Format("\"%s\" has no sheet \"%s\".", {fileName, sheet}));
-    } else {
-        layer = GDALDatasetGetLayer(dataset.get(), 0);
-        if (!layer)
-            throw EMivoError(Format("\"%s\" holds no table.", {fileName}));
-    }
-    TSourceTable table;
-    table.Label = std::filesystem::path(fileName).filename().string();
-    if (xlsx || ods)
-        table.Label += Format(" sheet %s", {std::string(OGR_L_GetName(layer))});
-    OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
-    const int fieldCount = OGR_FD_GetFieldCount(definition);
-    std::vector<OGRFieldType> types;
-    for (int i = 0; i < fieldCount; ++i) {
-        OGRFieldDefnH field = OGR_FD_GetFieldDefn(definition, i);
-        table.Columns.push_back(Trim(AsUtf8(OGR_Fld_GetNameRef(field))));
-        types.push_back(OGR_Fld_GetType(field));
-    }
-    OGR_L_ResetReading(layer);
-    int line = 1;
-    while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
-        ++line;
-        TSourceRow row;
-        row.Line = line;
-        bool empty = true;
-        for (int i = 0; i < fieldCount; ++i) {
-            row.Values.push_back(Cell(feature, i, types[i]));
-            empty = empty && row.Values.back().Kind == TRawValue::Type::Null;
-        }
-        OGR_F_Destroy(feature);
-        if (!empty)
-            table.Rows.push_back(std::move(row));
-    }
-    return table;
+/// "Field1", "Field2", ...: the names a workbook driver gives columns when it took no header row.
+bool HasGeneratedNames(const std::vector<std::string>& columns) {
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (!SameText(columns[i], "Field" + std::to_string(i + 1)))
+            return false;
+    return !columns.empty();
 }
+
+/// A sheet of a workbook: a row's line is the row the spreadsheet shows.
+class TWorkbookReader : public TSourceReader {
+  public:
+    TWorkbookReader(const std::string& fileName, const std::string& sheet, bool xlsx) {
+        static std::once_flag registered;
+        std::call_once(registered, [] { GDALAllRegister(); });
+        const char* drivers[] = {xlsx ? "XLSX" : "ODS", nullptr};
+        const char* options[] = {"HEADERS=FORCE", "FIELD_TYPES=AUTO", nullptr};
+        dataset_.reset(
+            GDALOpenEx(fileName.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, options, nullptr));
+        if (!dataset_)
+            throw EMivoError(Format("Unable to read \"%s\" as a %s file: %s",
+                                    {fileName, std::string(drivers[0]), std::string(CPLGetLastErrorMsg())}));
+        if (!sheet.empty()) {
+            layer_ = GDALDatasetGetLayerByName(dataset_.get(), sheet.c_str());
+            if (!layer_)
+                throw EMivoError(Format("\"%s\" has no sheet \"%s\".", {fileName, sheet}));
+        } else {
+            layer_ = GDALDatasetGetLayer(dataset_.get(), 0);
+            if (!layer_)
+                throw EMivoError(Format("\"%s\" holds no table.", {fileName}));
+        }
+        label_ = Format("%s sheet %s", {std::filesystem::path(fileName).filename().string(),
+                                        std::string(OGR_L_GetName(layer_))});
+        OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer_);
+        for (int i = 0; i < OGR_FD_GetFieldCount(definition); ++i) {
+            OGRFieldDefnH field = OGR_FD_GetFieldDefn(definition, i);
+            columns_.push_back(Trim(AsUtf8(OGR_Fld_GetNameRef(field))));
+            types_.push_back(OGR_Fld_GetType(field));
+        }
+        OGR_L_ResetReading(layer_);
+        // On a sheet whose cells are all texts the driver may take the header row for data, however
+        // it is asked: then the first row read is the header.
+        if (HasGeneratedNames(columns_)) {
+            TSourceRow header;
+            if (ReadFeature(header))
+                for (std::size_t i = 0; i < columns_.size(); ++i)
+                    columns_[i] = header.Values[i].Kind == TRawValue::Type::Null
+                                      ? columns_[i]
+                                      : Trim(MatchableText(header.Values[i]));
+        } else {
+            line_ = 1;
+        }
+    }
+
+    bool Next(TSourceRow& row) override {
+        while (ReadFeature(row))
+            if (!IsEmpty(row))
+                return true;
+        return false;
+    }
+
+  private:
+    static bool IsEmpty(const TSourceRow& row) {
+        for (const TRawValue& v : row.Values)
+            if (v.Kind != TRawValue::Type::Null)
+                return false;
+        return true;
+    }
+    static std::string MatchableText(const TRawValue& value) {
+        return value.Kind == TRawValue::Type::Text ? value.Text : value.Display();
+    }
+
+    bool ReadFeature(TSourceRow& row) {
+        OGRFeatureH feature = OGR_L_GetNextFeature(layer_);
+        if (!feature)
+            return false;
+        row.Line = ++line_;
+        row.Values.clear();
+        for (int i = 0; i < static_cast<int>(types_.size()); ++i)
+            row.Values.push_back(Cell(feature, i, types_[static_cast<std::size_t>(i)]));
+        OGR_F_Destroy(feature);
+        return true;
+    }
+
+    std::unique_ptr<void, TDatasetCloser> dataset_;
+    OGRLayerH layer_ = nullptr;
+    std::vector<OGRFieldType> types_;
+    int line_ = 0;
+};
+
+/// A delimited text file read as it streams; every cell a text, so that the rules judge it as the
+/// user wrote it.
+class TTextFileReader : public TSourceReader {
+  public:
+    explicit TTextFileReader(const std::string& fileName) : csv_(fileName) {
+        label_ = std::filesystem::path(fileName).filename().string();
+        for (const std::string& name : csv_.Header())
+            columns_.push_back(Trim(AsUtf8(name)));
+    }
+
+    bool Next(TSourceRow& row) override {
+        while (csv_.Next(fields_, row.Line)) {
+            row.Values.assign(columns_.size(), TRawValue::Null());
+            bool empty = true;
+            for (std::size_t i = 0; i < fields_.size() && i < columns_.size(); ++i) {
+                row.Values[i] = TextCell(fields_[i].c_str());
+                empty = empty && row.Values[i].Kind == TRawValue::Type::Null;
+            }
+            if (!empty)
+                return true;
+        }
+        return false;
+    }
+
+  private:
+    TCsvTableReader csv_;
+    std::vector<std::string> fields_;
+};
+
+/// The rows of a database table as its statement steps through them.
+class TDatabaseTableReader : public TSourceReader {
+  public:
+    TDatabaseTableReader(SqliteDatabase& db, const std::string& table, const std::string& label,
+                         std::unique_ptr<SqliteDatabase> owned = nullptr)
+        : owned_(std::move(owned)),
+          statement_(db.Prepare("SELECT * FROM \"" + ReplaceAll(table, "\"", "\"\"") + "\"")) {
+        label_ = label;
+        for (int i = 0; i < statement_.ColumnCount(); ++i)
+            columns_.push_back(statement_.ColumnName(i));
+    }
+
+    bool Next(TSourceRow& row) override {
+        if (!statement_.Step())
+            return false;
+        row.Line = ++line_;
+        row.Values.clear();
+        for (int i = 0; i < static_cast<int>(columns_.size()); ++i) {
+            switch (statement_.ValueType(i)) {
+                case SqliteValueType::Integer:
+                    row.Values.push_back(TRawValue::OfInteger(statement_.GetInt64(i)));
+                    break;
+                case SqliteValueType::Float:
+                    row.Values.push_back(TRawValue::OfReal(statement_.GetDouble(i)));
+                    break;
+                case SqliteValueType::Null:
+                    row.Values.push_back(TRawValue::Null());
+                    break;
+                default:
+                    row.Values.push_back(TRawValue::OfText(statement_.GetText(i)));
+            }
+        }
+        return true;
+    }
+
+  private:
+    std::unique_ptr<SqliteDatabase> owned_;  ///< the source file's connection, when the reader opened it
+    SqliteStatement statement_;
+    int line_ = 0;
+};
 
 }  // namespace
 
@@ -157,51 +257,51 @@ std::string AsUtf8(const std::string& text) {
     return out;
 }
 
-TSourceTable ReadDatabaseTable(SqliteDatabase& db, const std::string& table, const std::string& label) {
+std::unique_ptr<TSourceReader> OpenDatabaseTable(SqliteDatabase& db, const std::string& table,
+                                                 const std::string& label) {
     if (!db.HasTableOrView(table))
         throw EMivoError(Format("%s has no table \"%s\".", {label, table}));
-    TSourceTable result;
-    result.Label = label;
-    auto statement = db.Prepare("SELECT * FROM \"" + ReplaceAll(table, "\"", "\"\"") + "\"");
-    const int count = statement.ColumnCount();
-    for (int i = 0; i < count; ++i)
-        result.Columns.push_back(statement.ColumnName(i));
-    int line = 0;
-    while (statement.Step()) {
-        TSourceRow row;
-        row.Line = ++line;
-        for (int i = 0; i < count; ++i) {
-            switch (statement.ValueType(i)) {
-                case SqliteValueType::Integer:
-                    row.Values.push_back(TRawValue::OfInteger(statement.GetInt64(i)));
-                    break;
-                case SqliteValueType::Float:
-                    row.Values.push_back(TRawValue::OfReal(statement.GetDouble(i)));
-                    break;
-                case SqliteValueType::Null:
-                    row.Values.push_back(TRawValue::Null());
-                    break;
-                default:
-                    row.Values.push_back(TRawValue::OfText(statement.GetText(i)));
-            }
-        }
-        result.Rows.push_back(std::move(row));
-    }
-    return result;
+    return std::make_unique<TDatabaseTableReader>(db, table, label);
 }
 
-TSourceTable ReadSourceTable(const std::string& fileName, const std::string& sheet,
-                             const std::string& defaultTable) {
+std::unique_ptr<TSourceReader> OpenSourceTable(const std::string& fileName, const std::string& sheet,
+                                               const std::string& defaultTable) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(fileName, ec))
         throw EMivoError(Format("The file \"%s\" does not exist.", {fileName}));
     if (IsSqliteFile(fileName)) {
-        SqliteDatabase db(fileName, SqliteDatabase::OpenMode::ReadOnly);
+        auto db = std::make_unique<SqliteDatabase>(fileName, SqliteDatabase::OpenMode::ReadOnly);
         const std::string table = sheet.empty() ? defaultTable : sheet;
-        return ReadDatabaseTable(
-            db, table, Format("%s table %s", {std::filesystem::path(fileName).filename().string(), table}));
+        const std::string label =
+            Format("%s table %s", {std::filesystem::path(fileName).filename().string(), table});
+        if (!db->HasTableOrView(table))
+            throw EMivoError(Format("%s has no table \"%s\".", {label, table}));
+        SqliteDatabase& connection = *db;
+        return std::make_unique<TDatabaseTableReader>(connection, table, label, std::move(db));
     }
-    return ReadWithGdal(fileName, sheet);
+    const std::string ext = Extension(fileName);
+    if (ext == ".xlsx" || ext == ".ods")
+        return std::make_unique<TWorkbookReader>(fileName, sheet, ext == ".xlsx");
+    return std::make_unique<TTextFileReader>(fileName);
+}
+
+TSourceTable ReadAll(TSourceReader& reader) {
+    TSourceTable table;
+    table.Label = reader.Label();
+    table.Columns = reader.Columns();
+    TSourceRow row;
+    while (reader.Next(row))
+        table.Rows.push_back(std::move(row));
+    return table;
+}
+
+TSourceTable ReadDatabaseTable(SqliteDatabase& db, const std::string& table, const std::string& label) {
+    return ReadAll(*OpenDatabaseTable(db, table, label));
+}
+
+TSourceTable ReadSourceTable(const std::string& fileName, const std::string& sheet,
+                             const std::string& defaultTable) {
+    return ReadAll(*OpenSourceTable(fileName, sheet, defaultTable));
 }
 
 }  // namespace mivo

@@ -64,16 +64,19 @@ OGRFieldType FieldType(const TTableColumn& column) {
     return OFTString;
 }
 
-void WriteXlsx(const TSourceTable& table, const std::vector<TTableColumn>& columns, const std::string& name,
-               const std::string& fileName) {
+/// Writes an XLSX or ODS workbook (`driverName` "XLSX" or "ODS").
+void WriteWorkbook(const TSourceTable& table, const std::vector<TTableColumn>& columns,
+                   const std::string& name, const std::string& fileName, const std::string& driverName) {
     static std::once_flag registered;
     std::call_once(registered, [] { GDALAllRegister(); });
-    GDALDriverH driver = GDALGetDriverByName("XLSX");
+    GDALDriverH driver = GDALGetDriverByName(driverName.c_str());
     if (!driver)
-        throw EMivoError("This program cannot write XLSX files (its GDAL has no XLSX driver).");
-    // Written beside the file and renamed when complete. GDAL takes a path that names ".xlsx"
-    // twice for a file inside an archive, so the temporary name has it once.
-    const std::string temporary = std::filesystem::path(fileName).replace_extension(".partial.xlsx").string();
+        throw EMivoError(Format("This program cannot write %s files (its GDAL has no %s driver).",
+                                {driverName, driverName}));
+    // Written beside the file and renamed when complete. GDAL takes a path that names the
+    // workbook's extension twice for a file inside an archive, so the temporary name has it once.
+    const std::string temporary =
+        std::filesystem::path(fileName).replace_extension(".partial." + LowerCase(driverName)).string();
     std::error_code ec;
     std::filesystem::remove(temporary, ec);
     GDALDatasetH dataset = GDALCreate(driver, temporary.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
@@ -129,12 +132,12 @@ int ExportTable(const std::string& folder, const std::string& tableName, const s
     const std::vector<TTableColumn> columns = SchemaColumns(db, table->Name);
     const TSourceTable rows = ReadDatabaseTable(db, std::string(table->Name), std::string(table->Name));
     const std::string ext = LowerCase(std::filesystem::path(outputFile).extension().string());
-    if (ext == ".xlsx")
-        WriteXlsx(rows, columns, std::string(table->Name), outputFile);
+    if (ext == ".xlsx" || ext == ".ods")
+        WriteWorkbook(rows, columns, std::string(table->Name), outputFile, ext == ".xlsx" ? "XLSX" : "ODS");
     else if (ext == ".csv" || ext == ".txt")
         WriteCsv(rows, outputFile);
     else
-        throw EMivoError(Format("\"%s\": write a table as .csv or .xlsx.", {outputFile}));
+        throw EMivoError(Format("\"%s\": write a table as .csv, .xlsx or .ods.", {outputFile}));
     return static_cast<int>(rows.Rows.size());
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/dataimport/TableValidator.h"
 #include "core/dataimport/ValidationReport.h"
 
 namespace mivo {
+
+class SqliteDatabase;
+struct TImportResult;
 
 /// What `mivo import table` reads and how it writes.
 struct TImportOptions {
@@ -23,6 +27,14 @@ struct TImportOptions {
     bool Passed = false;
     /// Write the valid rows and leave the others out (they are in the report).
     bool SkipInvalid = false;
+    /// A file without rows may replace a table's rows (it empties the table).
+    bool AllowEmpty = false;
+    /// Also write every problem to this CSV file. It is written before the rows are committed, so a
+    /// report that cannot be written leaves the table as it was.
+    std::string ReportFile;
+    /// Runs inside the import's transaction just before it commits: writes that must stand or fall
+    /// with the rows.
+    std::function<void(SqliteDatabase&, const TImportResult&)> BeforeCommit;
 };
 
 /// The outcome: the report, counts, and whether anything was written.
@@ -42,9 +54,12 @@ struct TImportResult {
     std::string Text() const;
 };
 
-/// Reads the file, judges every row and, when the whole file passes (or with SkipInvalid), writes
-/// the rows in one transaction: a failure leaves the database as it was. Raises EMivoError for a
-/// file that cannot be read, an unknown table or an installation without the table's database.
+/// Reads the file row by row, judges every row and writes the rows as they pass inside one
+/// transaction, which commits only when the whole file passed (or, with SkipInvalid, when at least
+/// one row did): a failure anywhere leaves the database as it was, and memory stays bounded
+/// whatever the size of the file. Raises EMivoError for a file that cannot be read, an unknown
+/// table, an installation without the table's database, or a file without rows that would empty
+/// the table.
 TImportResult ImportTable(const TImportOptions& options);
 
 }  // namespace mivo

@@ -1,6 +1,7 @@
 #include "core/dataimport/TableValidator.h"
 
 #include <cmath>
+#include <optional>
 
 #include "common/Error.h"
 #include "common/Format.h"
@@ -29,6 +30,18 @@ std::string KindRule(TValueKind kind) {
 
 bool IsNumberKind(TValueKind kind) {
     return kind == TValueKind::Integer || kind == TValueKind::Real;
+}
+
+/// "; --decimal-comma reads it as 4.831" where the option would read the text as a number.
+std::string DecimalCommaHint(const TColumnRule& rule, const TRawValue& raw) {
+    double number = 0;
+    if (rule.Kind != TValueKind::Real || raw.Kind != TRawValue::Type::Text ||
+        raw.Text.find(',') == std::string::npos || raw.Text.find('.') != std::string::npos)
+        return {};
+    const std::string withPoint = ReplaceAll(raw.Text, ",", ".");
+    if (!TryParseNumber(withPoint, number))
+        return {};
+    return Format("; --decimal-comma reads it as %s", {Trim(withPoint)});
 }
 
 /// The value as the database keeps it once judged: whole numbers as integers, numbers as reals,
@@ -90,7 +103,7 @@ void TTableValidator::KeepExistingKeys(SqliteDatabase& db) {
                               : TRawValue::OfText(statement.GetText(static_cast<int>(i)));
             parts.push_back(MatchText(v));
         }
-        keys_.emplace(JoinStrings(parts, " / "), 0);
+        keys_.Add(JoinStrings(parts, " / "), 0);
     }
 }
 
@@ -124,7 +137,62 @@ std::string TTableValidator::KeyText(const std::vector<TRawValue>& stored) const
     return JoinStrings(parts, " / ");
 }
 
+namespace {
+
+/// A table in memory read as a source.
+class TTableRowReader : public TSourceReader {
+  public:
+    explicit TTableRowReader(const TSourceTable& table) : table_(table) {
+        label_ = table.Label;
+        columns_ = table.Columns;
+    }
+    bool Next(TSourceRow& row) override {
+        if (next_ >= table_.Rows.size())
+            return false;
+        row = table_.Rows[next_++];
+        return true;
+    }
+
+  private:
+    const TSourceTable& table_;
+    std::size_t next_ = 0;
+};
+
+/// Keeps the rows without errors.
+class TRowCollector : public IValidatedRowSink {
+  public:
+    explicit TRowCollector(std::vector<std::vector<TRawValue>>& rows) : rows_(rows) {}
+    void Columns(const std::vector<std::string>&) override {}
+    void Row(std::vector<TRawValue>& stored) override { rows_.push_back(std::move(stored)); }
+
+  private:
+    std::vector<std::vector<TRawValue>>& rows_;
+};
+
+}  // namespace
+
+std::string NonFiniteProblem(const TRawValue& value) {
+    if (value.Kind != TRawValue::Type::Real || std::isfinite(value.Real))
+        return {};
+    return Format("%s is not a finite number", {value.Display()});
+}
+
 TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidationReport& report) {
+    TTableRowReader reader(source);
+    std::vector<std::vector<TRawValue>> rows;
+    TRowCollector collector(rows);
+    TValidatedTable result = Validate(reader, report, collector);
+    result.Rows = std::move(rows);
+    return result;
+}
+
+TValidatedTable TTableValidator::Validate(TSourceReader& reader, TValidationReport& report,
+                                          IValidatedRowSink& sink) {
+    // The file's label and columns; its rows stream from the reader.
+    const struct {
+        const std::string& Label;
+        const std::vector<std::string>& Columns;
+    } source{reader.Label(), reader.Columns()};
     TValidatedTable result;
     auto fileProblem = [&](const std::string& column, const std::string& rule, const std::string& message,
                            bool warning) {
@@ -193,8 +261,10 @@ TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidatio
     const bool keyComplete = keyPositions_.size() == table_.Rules().KeyColumns.size();
     if (!result.ColumnsOk)
         return result;
+    sink.Columns(result.Columns);
 
-    for (const TSourceRow& row : source.Rows) {
+    TSourceRow row;
+    while (reader.Next(row)) {
         ++result.RowsRead;
         bool rowOk = true;
         auto problem = [&](const TBinding& b, const TRawValue& raw, const std::string& rule,
@@ -213,10 +283,16 @@ TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidatio
             if (options_.DecimalComma && IsNumberKind(binding.Rule.Kind) &&
                 raw.Kind == TRawValue::Type::Text && raw.Text.find('.') == std::string::npos)
                 raw.Text = ReplaceAll(raw.Text, ",", ".");
+            if (const std::string nonFinite = NonFiniteProblem(raw); !nonFinite.empty()) {
+                problem(binding, raw, "a finite number", nonFinite, false);
+                valueOk[b] = false;
+                stored.push_back(TRawValue::Null());
+                continue;
+            }
             const TJudgement judgement = Judge(binding.Rule, raw, false);
             if (!judgement.Ok) {
                 problem(binding, raw, judgement.IsNull ? "a value is required" : KindRule(binding.Rule.Kind),
-                        judgement.Problem, false);
+                        judgement.Problem + DecimalCommaHint(binding.Rule, raw), false);
                 valueOk[b] = false;
                 stored.push_back(TRawValue::Null());
                 continue;
@@ -233,23 +309,22 @@ TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidatio
         if (keyOk && options_.UpdateExisting) {
             const std::string key = KeyText(stored);
             const TBinding& first = bindings_[static_cast<std::size_t>(keyPositions_.front())];
-            const auto it = keys_.find(key);
-            if (it == keys_.end())
+            const std::optional<int> line = keys_.Find(key);
+            if (!line)
                 problem(first, TRawValue::OfText(key), "a key of the table",
                         Format("the key '%s' is not in the table", {key}), false);
-            else if (it->second > 0)
+            else if (*line > 0)
                 problem(first, TRawValue::OfText(key), "a unique key",
-                        Format("the key '%s' is already on line %d", {key, it->second}), false);
+                        Format("the key '%s' is already on line %d", {key, *line}), false);
             else
-                it->second = row.Line;
+                keys_.SetLine(key, row.Line);
         } else if (keyOk) {
             const std::string key = KeyText(stored);
-            const auto [it, fresh] = keys_.emplace(key, row.Line);
-            if (!fresh) {
+            if (const std::optional<int> line = keys_.Add(key, row.Line)) {
                 const TBinding& first = bindings_[static_cast<std::size_t>(keyPositions_.front())];
                 problem(first, TRawValue::OfText(key), "a unique key",
-                        it->second > 0 ? Format("the key '%s' is already on line %d", {key, it->second})
-                                       : Format("the key '%s' is already in the table", {key}),
+                        *line > 0 ? Format("the key '%s' is already on line %d", {key, *line})
+                                  : Format("the key '%s' is already in the table", {key}),
                         false);
             }
         }
@@ -268,10 +343,12 @@ TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidatio
                             table_.RowFaultsAreWarnings);
             }
         }
-        if (rowOk)
-            result.Rows.push_back(std::move(stored));
-        else
+        if (rowOk) {
+            sink.Row(stored);
+        } else {
             ++result.RowsWithErrors;
+            sink.Rejected();
+        }
     }
     return result;
 }

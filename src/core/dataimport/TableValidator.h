@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/dataimport/KeyRegister.h"
 #include "core/dataimport/ReferenceTable.h"
 #include "core/dataimport/SourceTable.h"
 #include "core/dataimport/ValidationReport.h"
@@ -34,6 +35,18 @@ struct TValidatedTable {
     bool ColumnsOk = true;  ///< every required column was found and every mapping resolved
 };
 
+/// Receives the rows of a source table as they are judged, so that no file is held in memory whole.
+class IValidatedRowSink {
+  public:
+    virtual ~IValidatedRowSink() = default;
+    /// The table's columns that the rows fill, in table order, before the first row.
+    virtual void Columns(const std::vector<std::string>& columns) = 0;
+    /// A row without errors, with the values as they are stored.
+    virtual void Row(std::vector<TRawValue>& stored) = 0;
+    /// A row with errors, left out.
+    virtual void Rejected() {}
+};
+
 /// Judges every row of a source table by the validation rules of one reference table: types,
 /// required values and ranges, unique keys (in the file and against rows kept in the table) and
 /// references to the other tables of the installation.
@@ -44,6 +57,10 @@ class TTableValidator {
 
     /// Keys of rows that stay in the table, so an appended row may not repeat them.
     void KeepExistingKeys(SqliteDatabase& db);
+    /// Judges the rows as the reader yields them and hands each on to the sink; the result holds
+    /// the counts (its Rows stay empty).
+    TValidatedTable Validate(TSourceReader& reader, TValidationReport& report, IValidatedRowSink& sink);
+    /// Judges a table in memory; the result holds the rows without errors.
     TValidatedTable Validate(const TSourceTable& source, TValidationReport& report);
 
   private:
@@ -60,10 +77,14 @@ class TTableValidator {
     TInstallationDatabases& databases_;
     TValidationOptions options_;
     std::vector<TBinding> bindings_;
-    std::vector<int> keyPositions_;    ///< positions of the key columns among the bindings
-    std::map<std::string, int> keys_;  ///< key text -> line (0 for a row already in the table)
+    std::vector<int> keyPositions_;  ///< positions of the key columns among the bindings
+    TKeyRegister keys_;              ///< key text -> line (0 for a row already in the table)
     std::map<std::string, std::set<std::string>> known_;
 };
+
+/// "inf is not a finite number" for a stored infinity or NaN; empty for any other value. Such a
+/// value never reaches the tables, whatever file or raster it comes from.
+std::string NonFiniteProblem(const TRawValue& value);
 
 /// The text of a stored value as a reference matches it: "12" for 12 and 12.0, the text as is.
 std::string MatchText(const TRawValue& value);
