@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "common/Error.h"
+#include "common/FileSetCommit.h"
 #include "common/FloatDecimal.h"
 #include "common/Format.h"
 #include "common/TextUtils.h"
@@ -92,25 +93,11 @@ std::string ReadTextFile(const std::string& path) {
 void WriteFileAtomic(const std::string& path, const std::string& content) {
     // A name of its own per write: two threads writing the same file must not share a temporary.
     static std::atomic<unsigned> serial{0};
-    std::string temporary = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw EFileError(Format("Unable to write the file: %s", {path}));
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temporary.c_str());
-            throw EFileError(Format("Unable to write the file: %s", {path}));
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        std::remove(temporary.c_str());
-        throw EFileError(Format("Unable to write the file: %s", {path}));
-    }
+    TFileSetCommit file;
+    file.AddContent(path, content,
+                    TFileSetCommit::ResolveTarget(path) + ".tmp" + std::to_string(::getpid()) + "-" +
+                        std::to_string(++serial));
+    file.Commit();
 }
 
 std::vector<std::string> ReadLines(const std::string& path) {
