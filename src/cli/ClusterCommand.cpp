@@ -24,6 +24,7 @@
 #include "core/project/ProjectCase.h"
 #include "core/scenario/Scenario.h"
 #include "core/shards/ShardFiles.h"
+#include "core/shards/ShardPlan.h"
 #include "core/shards/SlurmScripts.h"
 
 namespace mivo::cli {
@@ -224,9 +225,7 @@ MIVO_REGISTER_COMMAND(cluster, [](CLI::App& app) {
     auto* submit = cluster->add_subcommand(
         "submit", "Submit the case's shards as a job array and their merge as a job that waits for them");
     AddCaseOptions(submit, *options);
-    submit->add_option("--shards", options->Shards, "Number of shards")
-        ->required()
-        ->check(CLI::PositiveNumber);
+    submit->add_option("--shards", options->Shards, "Number of shards (1 to 1000)")->required();
     submit->add_option(
         "--tasks", options->Tasks,
         "Only these shards, as Slurm writes an array (for example 3,5-6): resubmits failed ones");
@@ -241,7 +240,10 @@ MIVO_REGISTER_COMMAND(cluster, [](CLI::App& app) {
     submit->footer(
         "The program, the installation and the result folder must be on storage that every node "
         "sees. Exit codes: 0 submitted, 1 refused or failed.");
-    submit->callback([options] { Submit(*options); });
+    submit->callback([options] {
+        TShardId::CheckCount(options->Shards);
+        Submit(*options);
+    });
 
     auto* status =
         cluster->add_subcommand("status", "How far the case's shards are, from their files and Slurm");

@@ -11,6 +11,7 @@
 #include "core/engine/CaseCalculator.h"
 #include "core/project/ProjectCase.h"
 #include "core/shards/ShardMerge.h"
+#include "core/shards/ShardPlan.h"
 
 namespace mivo::cli {
 namespace {
@@ -39,12 +40,12 @@ void MergeCase(const MergeOptions& options) {
     const std::string base = TCaseCalculator::BaseFileName(opened.Project, opened.Case);
     TShardSet set = TShardMerge::Find(folder, base, options.Shards);
     const TProgramFolders& folders = GetProgramFolders();
-    TMergeTargets targets{folder + base + ".csv", folder + base + "_meta.txt", folders.LogFile,
-                          folders.IssuesFile};
-    TShardMerge::Merge(set, targets);
+    TMergeTargets targets{
+        folder + base + ".csv", folder + base + "_meta.txt", folders.LogFile, folders.IssuesFile, "", ""};
     // As after a finished run: the merged output is the one the viewer opens by default.
-    WriteIniValue(folders.SessionFile, "LastSession", "OutputFileName",
-                  PortablePath(targets.Output, folders.SessionFile, folders.DataFolder));
+    targets.SessionFile = folders.SessionFile;
+    targets.SessionOutput = PortablePath(targets.Output, folders.SessionFile, folders.DataFolder);
+    TShardMerge::Merge(set, targets);
     PrintTargets(targets, set.Count);
 }
 
@@ -52,7 +53,7 @@ void MergeCase(const MergeOptions& options) {
 void MergeFolder(const MergeOptions& options) {
     TShardSet set = TShardMerge::Find(ExpandFileName(options.Folder), "", options.Shards);
     const std::string name = set.Folder + set.Base;
-    TMergeTargets targets{name + ".csv", name + "_meta.txt", name + "_log.txt", name + "_issues.txt"};
+    TMergeTargets targets{name + ".csv", name + "_meta.txt", name + "_log.txt", name + "_issues.txt", "", ""};
     TShardMerge::Merge(set, targets);
     PrintTargets(targets, set.Count);
 }
@@ -68,10 +69,10 @@ MIVO_REGISTER_COMMAND(merge, [](CLI::App& app) {
     auto* folder = command->add_option("--folder", options->Folder,
                                        "A folder of shard files to merge in place, without the project");
     project->excludes(folder);
-    command
-        ->add_option("--shards", options->Shards,
-                     "Merge the plan of this many shards (needed when files of several plans are there)")
-        ->check(CLI::PositiveNumber);
+    command->add_option(
+        "--shards", options->Shards,
+        "Merge the plan of this many shards, 1 to 1000 (needed when files of several plans are "
+        "there)");
     command->add_option("--install", options->Install,
                         "Installation folder holding Mivo2010.ini (default: found from the project file)");
     command->footer(
@@ -82,6 +83,8 @@ MIVO_REGISTER_COMMAND(merge, [](CLI::App& app) {
     command->callback([options] {
         if (options->Project.empty() && options->Folder.empty())
             throw CLI::ValidationError("mivo merge", "give a project file or --folder");
+        if (options->Shards != 0)
+            TShardId::CheckCount(options->Shards);
         if (options->Folder.empty())
             MergeCase(*options);
         else
