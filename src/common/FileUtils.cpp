@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include "common/Error.h"
 #include "common/FileSetCommit.h"
@@ -90,13 +94,39 @@ std::string ReadTextFile(const std::string& path) {
     return text.str();
 }
 
+namespace {
+
+// Temporaries that a killed process left beside `target` ("<name>.tmp<pid>-<n>" of a process that is
+// gone) are removed, so that they do not pile up.
+void RemoveOrphanedTemporaries(const std::string& target) {
+    const fs::path path(target);
+    const std::string prefix = path.filename().string() + ".tmp";
+    std::error_code error;
+    for (const auto& entry :
+         fs::directory_iterator(path.parent_path().empty() ? "." : path.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string rest = name.substr(prefix.size());
+        const size_t dash = rest.find('-');
+        if (dash == std::string::npos || dash == 0 || rest.find_first_not_of("0123456789") != dash)
+            continue;
+        const long pid = std::atol(rest.substr(0, dash).c_str());
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            fs::remove(entry.path(), error);
+    }
+}
+
+}  // namespace
+
 void WriteFileAtomic(const std::string& path, const std::string& content) {
     // A name of its own per write: two threads writing the same file must not share a temporary.
     static std::atomic<unsigned> serial{0};
+    const std::string target = TFileSetCommit::ResolveTarget(path);
+    RemoveOrphanedTemporaries(target);
     TFileSetCommit file;
     file.AddContent(path, content,
-                    TFileSetCommit::ResolveTarget(path) + ".tmp" + std::to_string(::getpid()) + "-" +
-                        std::to_string(++serial));
+                    target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
     file.Commit();
 }
 

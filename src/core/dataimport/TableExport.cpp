@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "common/Error.h"
+#include "common/FileSetCommit.h"
 #include "common/FileUtils.h"
 #include "common/Format.h"
 #include "common/TextUtils.h"
@@ -73,7 +74,9 @@ void WriteXlsx(const TSourceTable& table, const std::vector<TTableColumn>& colum
         throw EMivoError("This program cannot write XLSX files (its GDAL has no XLSX driver).");
     // Written beside the file and renamed when complete. GDAL takes a path that names ".xlsx"
     // twice for a file inside an archive, so the temporary name has it once.
-    const std::string temporary = std::filesystem::path(fileName).replace_extension(".partial.xlsx").string();
+    const std::string temporary = std::filesystem::path(TFileSetCommit::ResolveTarget(fileName))
+                                      .replace_extension(".partial.xlsx")
+                                      .string();
     std::error_code ec;
     std::filesystem::remove(temporary, ec);
     GDALDatasetH dataset = GDALCreate(driver, temporary.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
@@ -112,9 +115,9 @@ void WriteXlsx(const TSourceTable& table, const std::vector<TTableColumn>& colum
         std::filesystem::remove(temporary, ec);
         throw EMivoError(Format("Unable to write \"%s\": %s", {fileName, std::string(CPLGetLastErrorMsg())}));
     }
-    std::filesystem::rename(temporary, fileName, ec);
-    if (ec)
-        throw EMivoError(Format("Unable to write \"%s\": %s", {fileName, ec.message()}));
+    TFileSetCommit file;
+    file.Add(fileName, temporary);
+    file.Commit();
 }
 
 }  // namespace
