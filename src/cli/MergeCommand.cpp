@@ -12,6 +12,7 @@
 #include "core/project/ProjectCase.h"
 #include "core/shards/ShardMerge.h"
 #include "core/shards/ShardPlan.h"
+#include "core/scenario/Scenario.h"
 
 namespace mivo::cli {
 namespace {
@@ -21,6 +22,7 @@ struct MergeOptions {
     std::string CaseName;
     std::string Folder;
     std::string Install;
+    std::string Scenario;
     int Shards = 0;
 };
 
@@ -37,7 +39,10 @@ void MergeCase(const MergeOptions& options) {
     TOpenedCase opened = OpenProjectCase(options.Project, options.CaseName, options.Install);
     const std::string folder =
         IncludeTrailingPathDelimiter(opened.Case->GetCalculationSet()->GetResultDirectory());
-    const std::string base = TCaseCalculator::BaseFileName(opened.Project, opened.Case);
+    // The files of a scenario run carry the scenario's name.
+    const auto scenario = options.Scenario.empty() ? nullptr : TScenario::Load(ExpandFileName(options.Scenario));
+    const std::string base =
+        TCaseCalculator::BaseFileName(opened.Project, opened.Case) + TCaseCalculator::ScenarioSuffix(scenario.get());
     TShardSet set = TShardMerge::Find(folder, base, options.Shards);
     const TProgramFolders& folders = GetProgramFolders();
     TMergeTargets targets{
@@ -69,10 +74,12 @@ MIVO_REGISTER_COMMAND(merge, [](CLI::App& app) {
     auto* folder = command->add_option("--folder", options->Folder,
                                        "A folder of shard files to merge in place, without the project");
     project->excludes(folder);
-    command->add_option(
+    auto* shards = command->add_option(
         "--shards", options->Shards,
         "Merge the plan of this many shards, 1 to 1000 (needed when files of several plans are "
         "there)");
+    command->add_option("--scenario", options->Scenario,
+                        "Scenario file the shards ran with: their files carry its name (docs/scenarios.md)");
     command->add_option("--install", options->Install,
                         "Installation folder holding Mivo2010.ini (default: found from the project file)");
     command->footer(
@@ -80,10 +87,10 @@ MIVO_REGISTER_COMMAND(merge, [](CLI::App& app) {
         "issues files to the installation's logs folder, as a run of the whole case writes them; they are "
         "byte for byte those of such a run. Every shard of one plan must be there and finished; the "
         "missing ones are named. Exit codes: 0 merged, 1 refused or failed.");
-    command->callback([options] {
+    command->callback([options, shards] {
         if (options->Project.empty() && options->Folder.empty())
             throw CLI::ValidationError("mivo merge", "give a project file or --folder");
-        if (options->Shards != 0)
+        if (shards->count() > 0)
             TShardId::CheckCount(options->Shards);
         if (options->Folder.empty())
             MergeCase(*options);

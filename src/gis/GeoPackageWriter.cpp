@@ -44,8 +44,10 @@ TGeoPackageWriter::TGeoPackageWriter(const std::string& fileName, TFileSetCommit
     } catch (const EFileSetCommit& e) {
         throw EGisError(e.what());
     }
+    // A process killed while writing left the temporary and perhaps its journal: both go first.
     std::error_code ec;
-    std::filesystem::remove(tempName_, ec);
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        std::filesystem::remove(tempName_ + suffix, ec);
     impl_->Dataset.reset(driver->Create(tempName_.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     if (!impl_->Dataset)
         throw EGisError("Cannot create the GeoPackage " + fileName + ": " + GdalErrorText());
