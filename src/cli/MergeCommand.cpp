@@ -40,9 +40,10 @@ void MergeCase(const MergeOptions& options) {
     const std::string folder =
         IncludeTrailingPathDelimiter(opened.Case->GetCalculationSet()->GetResultDirectory());
     // The files of a scenario run carry the scenario's name.
-    const auto scenario = options.Scenario.empty() ? nullptr : TScenario::Load(ExpandFileName(options.Scenario));
-    const std::string base =
-        TCaseCalculator::BaseFileName(opened.Project, opened.Case) + TCaseCalculator::ScenarioSuffix(scenario.get());
+    const auto scenario =
+        options.Scenario.empty() ? nullptr : TScenario::Load(ExpandFileName(options.Scenario));
+    const std::string base = TCaseCalculator::BaseFileName(opened.Project, opened.Case) +
+                             TCaseCalculator::ScenarioSuffix(scenario.get());
     TShardSet set = TShardMerge::Find(folder, base, options.Shards);
     const TProgramFolders& folders = GetProgramFolders();
     TMergeTargets targets{

@@ -19,6 +19,7 @@
 #include "E2EFixture.h"
 #include "common/FileSetCommit.h"
 #include "common/FileUtils.h"
+#include "common/IniFile.h"
 
 namespace mivo::e2e {
 namespace {
@@ -106,8 +107,10 @@ struct TCommandRow {
     std::vector<std::string> Arguments;
     /// The files and folders the command writes, relative to the installation.
     std::vector<std::string> Watched;
-    /// Whether two undisturbed runs write the same bytes (a workbook or GeoPackage holds its time).
+    /// Whether two undisturbed runs write the same bytes (a GeoPackage holds its time).
     bool SameBytes = true;
+    /// Files that hold the time they were written (a case summary): compared by name only.
+    std::vector<std::string> Stamped = {};
 };
 
 class AllOrNothingTest : public E2ETest {
@@ -120,9 +123,10 @@ class AllOrNothingTest : public E2ETest {
     // replaced shows as changed.
     void MarkEarlierFiles(const Snapshot& files) {
         for (const auto& [path, bytes] : files) {
-            if (fs::path(path).extension() == ".sqlite")
-                continue;  // a database keeps its own content; it differs by what the command stores
-            WriteFileAtomic(path, bytes + "\nearlier " + fs::path(path).filename().string() + "\n");
+            if (fs::path(path).extension() == ".ini")  // the command sets one value of the session
+                WriteIniValue(path, "LastSession", "OutputFileName", "earlier.csv");
+            else
+                WriteFileAtomic(path, bytes + "\nearlier " + fs::path(path).filename().string() + "\n");
         }
     }
 
@@ -146,9 +150,9 @@ class AllOrNothingTest : public E2ETest {
         const auto started = std::chrono::steady_clock::now();
         TProcessOutcome undisturbed = RunMivoProcess(row.Arguments, log);
         ASSERT_EQ(undisturbed.ExitCode, 0) << undisturbed.Text;
-        const int durationMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                    std::chrono::steady_clock::now() - started)
-                                                    .count());
+        const int durationMs = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+                .count());
         const Snapshot written = Take(root, row.Watched);
         MarkEarlierFiles(written);
         const Snapshot earlier = Take(root, row.Watched);
@@ -169,7 +173,9 @@ class AllOrNothingTest : public E2ETest {
             ++counts.Faults;
             expectEarlier(outcome, what);
             EXPECT_NE(outcome.Text.find("Input/output error"), std::string::npos) << what << outcome.Text;
-            EXPECT_NE(outcome.Text.find(root), std::string::npos) << what << ": no file named\n" << outcome.Text;
+            EXPECT_NE(outcome.Text.find(ExcludeTrailingPathDelimiter(root)), std::string::npos)
+                << what << ": no file named\n"
+                << outcome.Text;
             ASSERT_LT(step, 100);
             WriteEarlier(earlier);
         }
@@ -178,8 +184,10 @@ class AllOrNothingTest : public E2ETest {
         for (long long limit : {0LL, 200LL, 4096LL, 100000LL}) {
             const std::string what = "file size limit " + std::to_string(limit);
             const TProcessOutcome outcome = RunDisturbed(row.Arguments, log, {{}, limit, -1});
-            if (outcome.ExitCode == 0)
-                continue;  // every file of this command fits under the limit
+            if (outcome.ExitCode == 0) {  // every file of this command fits under the limit
+                WriteEarlier(earlier);
+                continue;
+            }
             ++counts.DiskFull;
             expectEarlier(outcome, what);
         }
@@ -192,31 +200,36 @@ class AllOrNothingTest : public E2ETest {
             expectEarlier(outcome, "immutable " + locked);
         }
         // Killed at a moment chosen at random, a few times; then killed inside the commit itself.
+        auto expectKept = [&](const TProcessOutcome& outcome, const std::string& what) {
+            if (outcome.ExitCode == 0) {  // it finished before the kill: nothing to check
+                WriteEarlier(earlier);
+                return;
+            }
+            ++counts.Kills;
+            EXPECT_EQ(LostEarlierFiles(earlier), std::vector<std::string>{}) << what << "\n" << outcome.Text;
+        };
         std::mt19937 random(37);
         for (int kill = 0; kill < 3; ++kill) {
             const int afterMs = std::uniform_int_distribution<int>(0, std::max(1, durationMs))(random);
-            const TProcessOutcome outcome = RunDisturbed(row.Arguments, log, {{}, -1, afterMs});
-            ++counts.Kills;
-            EXPECT_EQ(LostEarlierFiles(earlier), std::vector<std::string>{})
-                << "killed after " << afterMs << " ms\n"
-                << outcome.Text;
+            expectKept(RunDisturbed(row.Arguments, log, {{}, -1, afterMs}),
+                       "killed after " + std::to_string(afterMs) + " ms");
         }
-        for (int step = 1; step < 40; ++step) {
+        for (int step = 1; step < 100; ++step) {
             const TProcessOutcome outcome = RunDisturbed(
                 row.Arguments, log, {{"MIVO_FAULT_AT=" + std::to_string(step), "MIVO_FAULT_KILL=1"}});
+            expectKept(outcome, "killed at step " + std::to_string(step));
             if (outcome.ExitCode == 0)
                 break;
-            ++counts.Kills;
-            EXPECT_EQ(LostEarlierFiles(earlier), std::vector<std::string>{})
-                << "killed at step " << step << "\n"
-                << outcome.Text;
         }
         // Run again after all that: what an undisturbed run writes, and no temporary or backup left.
         const TProcessOutcome again = RunMivoProcess(row.Arguments, log);
         ASSERT_EQ(again.ExitCode, 0) << again.Text;
-        const Snapshot after = Take(root, row.Watched);
+        Snapshot after = Take(root, row.Watched);
+        Snapshot expected = written;
+        for (const std::string& stamped : row.Stamped)
+            after[root + stamped] = expected[root + stamped] = "(stamped)";
         if (row.SameBytes) {
-            EXPECT_EQ(Differences(written, after), std::vector<std::string>{});
+            EXPECT_EQ(Differences(expected, after), std::vector<std::string>{});
         } else {
             std::vector<std::string> names, expectedNames;
             for (const auto& entry : after)
@@ -246,21 +259,30 @@ TEST_F(AllOrNothingTest, EveryCommandChangesAllItsFilesOrNone) {
     const std::string output = root + "output/Demo project_Garvale (XB1) 2009-2010_2009_2010.csv";
 
     const std::vector<TCommandRow> rows = {
-        {"run", {"run", project, "--case", caseName}, {"output", "logs", "MivoSession.ini"}},
+        {"run",
+         {"run", project, "--case", caseName},
+         {"output", "logs", "MivoSession.ini"},
+         true,
+         {"output/Garvale (XB1) 2009-2010.csv"}},
         {"merge",
          {"merge", project, "--case", caseName, "--shards", "2"},
          {"output/Demo project_Garvale (XB1) 2009-2010_2009_2010.csv",
           "output/Demo project_Garvale (XB1) 2009-2010_2009_2010_meta.txt", "logs", "MivoSession.ini"}},
-        {"gis", {"gis", output, "-o", root + "files/grid.gpkg", "--raster", root + "files/grid.tif"},
-         {"files/grid.gpkg", "files/grid.tif"}, false},
-        {"export-table", {"export-table", root, "CROPS", "-o", root + "files/crops.csv"}, {"files/crops.csv"}},
+        {"gis",
+         {"gis", output, "-o", root + "files/grid.gpkg", "--raster", root + "files/grid.tif"},
+         {"files/grid.gpkg", "files/grid.tif"},
+         false},
+        {"export-table",
+         {"export-table", root, "CROPS", "-o", root + "files/crops.csv"},
+         {"files/crops.csv"}},
         {"check report", {"check", root, "--report", root + "files/check.csv"}, {"files/check.csv"}},
     };
     TCounts counts;
     for (const TCommandRow& row : rows) {
         if (row.Name == "merge") {
             for (const char* shard : {"1/2", "2/2"}) {
-                const auto outcome = RunMivoProcess({"run", project, "--case", caseName, "--shard", shard}, log);
+                const auto outcome =
+                    RunMivoProcess({"run", project, "--case", caseName, "--shard", shard}, log);
                 ASSERT_EQ(outcome.ExitCode, 0) << outcome.Text;
             }
         }

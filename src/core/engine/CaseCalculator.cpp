@@ -616,6 +616,9 @@ void TCaseCalculator::CommitFiles(bool aborted) {
             file->Finish();
         set.Add(nameOf(file->Path()), file->TemporaryPath());
     }
+    // A finished run's issues are sorted before they are put in place with the rest.
+    if (!aborted)
+        SortFileLines(issues_.TemporaryPath());
     if (!summaryPath_.empty())
         set.Add(nameOf(summaryPath_), summaryPath_ + TRunFile::kTemporarySuffix);
     if (!aborted && !shard_.IsSet()) {

@@ -143,7 +143,6 @@ TCaseRunResult TCaseRun::Run() {
         return result;
     }
     if (areas->GetCount() > 0) {
-        SortFileLines(result.IssuesFile);
         result.IssueLines = ReadLinesIfAny(result.IssuesFile);
         result.Summary = Format(
             "Finished calculations for %d year(s), %d region(s) with a total of %d gridcells, in %f seconds",
