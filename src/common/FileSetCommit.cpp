@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "common/Format.h"
 
@@ -215,9 +216,18 @@ void TFileSetCommit::Backup(File& file) {
     Step("keep the earlier file", file.Target);
     const std::string backup = file.Target + kBackupSuffix;
     ::unlink(backup.c_str());
-    if (::link(file.Target.c_str(), backup.c_str()) != 0)
-        Fail("keep the earlier file", file.Target, errno);
-    file.BackedUp = true;
+    if (::link(file.Target.c_str(), backup.c_str()) == 0) {
+        file.BackedUp = true;
+        return;
+    }
+    // A file system without hard links: the earlier file moves to its backup name instead, and is
+    // missing until the new one takes its place.
+    const int error = errno;
+    const bool noLinks =
+        error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK;
+    if (!noLinks || std::rename(file.Target.c_str(), backup.c_str()) != 0)
+        Fail("keep the earlier file", file.Target, error);
+    file.BackedUp = file.Moved = true;
 }
 
 void TFileSetCommit::Rename(File& file) {
@@ -261,18 +271,27 @@ void TFileSetCommit::RollBack() noexcept {
                 std::rename(backup.c_str(), file->Target.c_str());
             else
                 ::unlink(file->Target.c_str());
+        } else if (file->Moved) {
+            std::rename(backup.c_str(), file->Target.c_str());
         } else if (file->BackedUp) {
             ::unlink(backup.c_str());
         }
-        file->Renamed = file->BackedUp = false;
+        file->Renamed = file->BackedUp = file->Moved = false;
     }
     Discard();
 }
 
 void TFileSetCommit::DropBackups() noexcept {
     for (File& file : files_) {
-        if (file.BackedUp)
-            ::unlink((file.Target + kBackupSuffix).c_str());
+        if (!file.BackedUp)
+            continue;
+        // Freeing the blocks of gigabytes of earlier output takes most of a second; held open, the
+        // file is freed when it is closed, which a thread of its own does meanwhile.
+        const std::string backup = file.Target + kBackupSuffix;
+        const int held = ::open(backup.c_str(), O_RDONLY | O_CLOEXEC);
+        ::unlink(backup.c_str());
+        if (held >= 0)
+            std::thread([held] { ::close(held); }).detach();
     }
 }
 

@@ -18,11 +18,11 @@ class EFileSetCommit : public EFileError {
 /// Puts a set of files in place all together or not at all. Each file is first written under a
 /// temporary name in its target's folder (by the caller, or by AddContent). Commit then syncs every
 /// temporary file and folder to disk, keeps each earlier file under a backup name (a hard link, so
-/// the file itself never disappears), renames the temporaries over their targets one by one and only
-/// then drops the backups. Any failure on the way restores every earlier file from its backup and
-/// removes the temporaries, and raises EFileSetCommit naming the file and the reason. A process
-/// killed between two renames leaves the backups; the next set that names one of those files first
-/// restores it, so the earlier set comes back before anything is written.
+/// the file itself never disappears; a move where the file system has no hard links), renames the temporaries
+/// over their targets one by one and only then drops the backups. Any failure on the way restores every
+/// earlier file from its backup and removes the temporaries, and raises EFileSetCommit naming the file and
+/// the reason. A process killed between two renames leaves the backups; the next set that names one of those
+/// files first restores it, so the earlier set comes back before anything is written.
 ///
 /// Targets must be regular files or not exist: a folder, a named pipe or a device is refused. A
 /// symbolic link is followed: its target is replaced and the link stays.
@@ -69,6 +69,7 @@ class TFileSetCommit {
         std::string Temporary;
         bool HadEarlier = false;
         bool BackedUp = false;
+        bool Moved = false;  ///< backed up by a rename: the target is gone until its own rename
         bool Renamed = false;
     };
     void SyncFiles();

@@ -275,6 +275,10 @@ TEST_F(AllOrNothingTest, EveryCommandChangesAllItsFilesOrNone) {
         {"export-table",
          {"export-table", root, "CROPS", "-o", root + "files/crops.csv"},
          {"files/crops.csv"}},
+        {"report",
+         {"report", output, "--all", "-o", root + "files/report.xlsx", "--install", root},
+         {"files/report.xlsx"},
+         false},
         {"check report", {"check", root, "--report", root + "files/check.csv"}, {"files/check.csv"}},
     };
     TCounts counts;
