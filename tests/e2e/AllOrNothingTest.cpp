@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -200,13 +201,29 @@ class AllOrNothingTest : public E2ETest {
             expectEarlier(outcome, "immutable " + locked);
         }
         // Killed at a moment chosen at random, a few times; then killed inside the commit itself.
+        // A killed command leaves the earlier set, or (killed while it exited) the whole new one.
+        auto allNew = [&] {
+            for (const auto& [path, bytes] : written) {
+                const bool stamped = std::any_of(row.Stamped.begin(), row.Stamped.end(),
+                                                 [&](const std::string& s) { return root + s == path; });
+                if (!FileExists(path) || FileExists(path + TFileSetCommit::kBackupSuffix))
+                    return false;
+                const std::string now = test::ReadFile(path);
+                if (row.SameBytes && !stamped ? now != bytes : now == earlier.at(path))
+                    return false;
+            }
+            return true;
+        };
         auto expectKept = [&](const TProcessOutcome& outcome, const std::string& what) {
             if (outcome.ExitCode == 0) {  // it finished before the kill: nothing to check
                 WriteEarlier(earlier);
                 return;
             }
             ++counts.Kills;
-            EXPECT_EQ(LostEarlierFiles(earlier), std::vector<std::string>{}) << what << "\n" << outcome.Text;
+            const std::vector<std::string> lost = LostEarlierFiles(earlier);
+            EXPECT_TRUE(lost.empty() || allNew()) << what << ": lost " << lost.front() << "\n"
+                                                  << outcome.Text;
+            WriteEarlier(earlier);
         };
         std::mt19937 random(37);
         for (int kill = 0; kill < 3; ++kill) {
