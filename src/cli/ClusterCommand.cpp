@@ -147,6 +147,8 @@ void Submit(const ClusterOptions& options) {
     WriteIniValue(jobs, "Jobs", "Shards", job.Shards);
     WriteIniValue(jobs, "Jobs", "ArrayJob", arrayId);
     WriteIniValue(jobs, "Jobs", "MergeJob", mergeId);
+    // The shards of a scenario carry its name: status looks for them by it.
+    WriteIniValue(jobs, "Jobs", "Scenario", job.Scenario);
     if (!job.Scenario.empty())
         std::cout << "Scenario of every shard: " << job.Scenario << "\n";
     std::cout << "Shards: job array " << arrayId << " (" << (job.Tasks.empty() ? "all" : job.Tasks) << " of "
@@ -160,6 +162,10 @@ void Status(const ClusterOptions& options) {
         IncludeTrailingPathDelimiter(opened.Case->GetCalculationSet()->GetResultDirectory());
     const std::string base = TCaseCalculator::BaseFileName(opened.Project, opened.Case);
     const std::string jobs = resultFolder + base + "_slurm/jobs.ini";
+    const std::string scenarioFile = ReadIniValue(jobs, "Jobs", "Scenario", "");
+    const std::string shardBase =
+        scenarioFile.empty() ? base
+                             : base + TCaseCalculator::ScenarioSuffix(TScenario::Load(scenarioFile).get());
     int shards = options.Shards;
     if (shards == 0)
         shards = std::atoi(ReadIniValue(jobs, "Jobs", "Shards", "0").c_str());
@@ -168,7 +174,7 @@ void Status(const ClusterOptions& options) {
     // The shards' own files say how far each got, whatever Slurm still knows.
     std::vector<std::string> done, running, stopped, waiting;
     for (int k = 1; k <= shards; ++k) {
-        const TShardFiles files = TShardFiles::Of(resultFolder, base, k, shards);
+        const TShardFiles files = TShardFiles::Of(resultFolder, shardBase, k, shards);
         const std::string number = std::to_string(k);
         if (FileExists(files.Meta))
             done.push_back(number);
@@ -183,7 +189,7 @@ void Status(const ClusterOptions& options) {
         std::cout << label << list.size() << (list.empty() ? "" : " (" + JoinStrings(list, ",") + ")")
                   << "\n";
     };
-    std::cout << "Shards of " << base << ": " << shards << "\n";
+    std::cout << "Shards of " << shardBase << ": " << shards << "\n";
     line("  finished:            ", done);
     line("  running (or killed): ", running);
     line("  stopped:             ", stopped);
