@@ -25,7 +25,8 @@ MIVO_REGISTER_COMMAND(check, [](CLI::App& app) {
         "Check an installation: configuration, catalogues, maps, every reference table and the "
         "references between the databases");
     command->add_option("DIR", args->Folder, "Folder of the installation (its data folder)")->required();
-    command->add_option("--report", args->Report, "Also write every problem to this CSV file");
+    command->add_option("--report", args->Report,
+                        "Also write every problem to this CSV file (\"-\": standard output)");
     command->add_option("--lines", args->PerGroup, "Lines shown per kind of problem")->capture_default_str();
     command->callback([args] {
         const mivo::TValidationReport report = mivo::CheckInstallation(args->Folder);

@@ -24,6 +24,7 @@
 #include "core/project/ProjectCase.h"
 #include "core/scenario/Scenario.h"
 #include "core/shards/ShardFiles.h"
+#include "core/shards/ShardPlan.h"
 #include "core/shards/SlurmScripts.h"
 
 namespace mivo::cli {
@@ -146,6 +147,8 @@ void Submit(const ClusterOptions& options) {
     WriteIniValue(jobs, "Jobs", "Shards", job.Shards);
     WriteIniValue(jobs, "Jobs", "ArrayJob", arrayId);
     WriteIniValue(jobs, "Jobs", "MergeJob", mergeId);
+    // The shards of a scenario carry its name: status looks for them by it.
+    WriteIniValue(jobs, "Jobs", "Scenario", job.Scenario);
     if (!job.Scenario.empty())
         std::cout << "Scenario of every shard: " << job.Scenario << "\n";
     std::cout << "Shards: job array " << arrayId << " (" << (job.Tasks.empty() ? "all" : job.Tasks) << " of "
@@ -159,6 +162,10 @@ void Status(const ClusterOptions& options) {
         IncludeTrailingPathDelimiter(opened.Case->GetCalculationSet()->GetResultDirectory());
     const std::string base = TCaseCalculator::BaseFileName(opened.Project, opened.Case);
     const std::string jobs = resultFolder + base + "_slurm/jobs.ini";
+    const std::string scenarioFile = ReadIniValue(jobs, "Jobs", "Scenario", "");
+    const std::string shardBase =
+        scenarioFile.empty() ? base
+                             : base + TCaseCalculator::ScenarioSuffix(TScenario::Load(scenarioFile).get());
     int shards = options.Shards;
     if (shards == 0)
         shards = std::atoi(ReadIniValue(jobs, "Jobs", "Shards", "0").c_str());
@@ -167,7 +174,7 @@ void Status(const ClusterOptions& options) {
     // The shards' own files say how far each got, whatever Slurm still knows.
     std::vector<std::string> done, running, stopped, waiting;
     for (int k = 1; k <= shards; ++k) {
-        const TShardFiles files = TShardFiles::Of(resultFolder, base, k, shards);
+        const TShardFiles files = TShardFiles::Of(resultFolder, shardBase, k, shards);
         const std::string number = std::to_string(k);
         if (FileExists(files.Meta))
             done.push_back(number);
@@ -182,7 +189,7 @@ void Status(const ClusterOptions& options) {
         std::cout << label << list.size() << (list.empty() ? "" : " (" + JoinStrings(list, ",") + ")")
                   << "\n";
     };
-    std::cout << "Shards of " << base << ": " << shards << "\n";
+    std::cout << "Shards of " << shardBase << ": " << shards << "\n";
     line("  finished:            ", done);
     line("  running (or killed): ", running);
     line("  stopped:             ", stopped);
@@ -224,9 +231,7 @@ MIVO_REGISTER_COMMAND(cluster, [](CLI::App& app) {
     auto* submit = cluster->add_subcommand(
         "submit", "Submit the case's shards as a job array and their merge as a job that waits for them");
     AddCaseOptions(submit, *options);
-    submit->add_option("--shards", options->Shards, "Number of shards")
-        ->required()
-        ->check(CLI::PositiveNumber);
+    submit->add_option("--shards", options->Shards, "Number of shards (1 to 1000)")->required();
     submit->add_option(
         "--tasks", options->Tasks,
         "Only these shards, as Slurm writes an array (for example 3,5-6): resubmits failed ones");
@@ -241,7 +246,10 @@ MIVO_REGISTER_COMMAND(cluster, [](CLI::App& app) {
     submit->footer(
         "The program, the installation and the result folder must be on storage that every node "
         "sees. Exit codes: 0 submitted, 1 refused or failed.");
-    submit->callback([options] { Submit(*options); });
+    submit->callback([options] {
+        TShardId::CheckCount(options->Shards);
+        Submit(*options);
+    });
 
     auto* status =
         cluster->add_subcommand("status", "How far the case's shards are, from their files and Slurm");

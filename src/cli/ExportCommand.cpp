@@ -17,6 +17,7 @@ struct ExportOptions {
     std::string Install;
     std::string DataVersion;
     bool Replace = false;
+    bool AllowIncomplete = false;
 };
 
 void RunExport(const ExportOptions& options) {
@@ -28,6 +29,7 @@ void RunExport(const ExportOptions& options) {
     if (!LoadForCommand(*session, options.OutputFile))
         return;
     session->SetServerDataVersion(options.DataVersion, options.Replace);
+    session->SetAllowIncomplete(options.AllowIncomplete);
     ViewerConsoleProgress progress;
     if (!session->SaveToMivoStudio(&progress)) {
         SetExitCode(1);
@@ -61,6 +63,10 @@ MIVO_REGISTER_COMMAND(export, [](CLI::App& app) {
     command->add_flag("--replace", options->Replace,
                       "result server only: replace the data version of the same name (without it, an "
                       "existing name is refused)");
+    command->add_flag(
+        "--allow-incomplete", options->AllowIncomplete,
+        "export an output that is not a whole case (a stopped run's \"_aborted\" file, or a file "
+        "cut inside a row); its data version's name and stamp then say \"incomplete\"");
     command->add_option("--install", options->Install,
                         "installation folder (with Mivo2010.ini); default: found above the output file, else "
                         "the program's folder");

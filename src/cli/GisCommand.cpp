@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "cli/CommandRegistry.h"
 #include "cli/Installation.h"
+#include "common/FileSetCommit.h"
 #include "common/FileUtils.h"
 #include "common/TextUtils.h"
 #include "gis/GisError.h"
@@ -68,8 +70,25 @@ void RunGis(const GisOptions& options) {
         std::find(request.Levels.begin(), request.Levels.end(), "GridCell") == request.Levels.end())
         request.Levels.push_back("GridCell");
 
+    // The files to write are checked first: nothing is read when they cannot be written, and the
+    // input is never among them.
+    const std::string input = ExpandFileName(options.Input);
+    const std::string geoPackage = options.GeoPackage.empty() ? "" : ExpandFileName(options.GeoPackage);
+    const std::string rasterFile = options.Raster.empty() ? "" : ExpandFileName(options.Raster);
+    for (const std::string& file : {geoPackage, rasterFile}) {
+        if (file.empty())
+            continue;
+        const std::string target = TFileSetCommit::ResolveTarget(file);
+        std::error_code error;
+        if (std::filesystem::equivalent(target, input, error))
+            throw gis::EGisError("The file to write \"" + file + "\" is the input " + input +
+                                 "; give another name.");
+    }
+    if (!geoPackage.empty() && geoPackage == rasterFile)
+        throw gis::EGisError("The GeoPackage and the raster cannot both be written to " + geoPackage);
+
     gis::TGisExport exporter(request);
-    auto source = gis::TGisExport::OpenSource(ExpandFileName(options.Input));
+    auto source = gis::TGisExport::OpenSource(input);
     int shownPercent = -1;
     exporter.Aggregate(*source, [&](const std::string& step, double fraction) {
         const int percent = static_cast<int>(fraction * 100);
@@ -79,21 +98,24 @@ void RunGis(const GisOptions& options) {
         }
     });
     std::cout << exporter.RowsPassed() << " of " << exporter.RowsRead() << " rows aggregated\n";
-    if (!options.GeoPackage.empty()) {
-        const std::string file = ExpandFileName(options.GeoPackage);
-        exporter.WriteGeoPackage(file, layerLevels);
+    // The GeoPackage and the raster are put in place together, or neither is.
+    TFileSetCommit files;
+    if (!geoPackage.empty())
+        exporter.WriteGeoPackage(geoPackage, layerLevels, nullptr, &files);
+    gis::TRasterReport report;
+    if (!rasterFile.empty())
+        report = exporter.WriteGeoTiff(rasterFile, &files);
+    files.Commit();
+    if (!geoPackage.empty()) {
         for (const auto& table : exporter.Tables()) {
             if (std::find(layerLevels.begin(), layerLevels.end(), table.Level) != layerLevels.end())
                 std::cout << "layer " << table.Level << ": " << table.Units.size() << " units\n";
         }
-        std::cout << "GeoPackage saved to " << file << "\n";
+        std::cout << "GeoPackage saved to " << geoPackage << "\n";
     }
-    if (!options.Raster.empty()) {
-        const std::string file = ExpandFileName(options.Raster);
-        const auto report = exporter.WriteGeoTiff(file);
-        std::cout << "GeoTIFF of " << report.Width << " x " << report.Height << " cells saved to " << file
-                  << "\n";
-    }
+    if (!rasterFile.empty())
+        std::cout << "GeoTIFF of " << report.Width << " x " << report.Height << " cells saved to "
+                  << rasterFile << "\n";
     for (const std::string& warning : exporter.Warnings())
         std::cerr << "mivo: warning: " << warning << "\n";
 }

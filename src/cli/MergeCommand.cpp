@@ -11,6 +11,8 @@
 #include "core/engine/CaseCalculator.h"
 #include "core/project/ProjectCase.h"
 #include "core/shards/ShardMerge.h"
+#include "core/shards/ShardPlan.h"
+#include "core/scenario/Scenario.h"
 
 namespace mivo::cli {
 namespace {
@@ -20,6 +22,7 @@ struct MergeOptions {
     std::string CaseName;
     std::string Folder;
     std::string Install;
+    std::string Scenario;
     int Shards = 0;
 };
 
@@ -36,15 +39,19 @@ void MergeCase(const MergeOptions& options) {
     TOpenedCase opened = OpenProjectCase(options.Project, options.CaseName, options.Install);
     const std::string folder =
         IncludeTrailingPathDelimiter(opened.Case->GetCalculationSet()->GetResultDirectory());
-    const std::string base = TCaseCalculator::BaseFileName(opened.Project, opened.Case);
+    // The files of a scenario run carry the scenario's name.
+    const auto scenario =
+        options.Scenario.empty() ? nullptr : TScenario::Load(ExpandFileName(options.Scenario));
+    const std::string base = TCaseCalculator::BaseFileName(opened.Project, opened.Case) +
+                             TCaseCalculator::ScenarioSuffix(scenario.get());
     TShardSet set = TShardMerge::Find(folder, base, options.Shards);
     const TProgramFolders& folders = GetProgramFolders();
-    TMergeTargets targets{folder + base + ".csv", folder + base + "_meta.txt", folders.LogFile,
-                          folders.IssuesFile};
-    TShardMerge::Merge(set, targets);
+    TMergeTargets targets{
+        folder + base + ".csv", folder + base + "_meta.txt", folders.LogFile, folders.IssuesFile, "", ""};
     // As after a finished run: the merged output is the one the viewer opens by default.
-    WriteIniValue(folders.SessionFile, "LastSession", "OutputFileName",
-                  PortablePath(targets.Output, folders.SessionFile, folders.DataFolder));
+    targets.SessionFile = folders.SessionFile;
+    targets.SessionOutput = PortablePath(targets.Output, folders.SessionFile, folders.DataFolder);
+    TShardMerge::Merge(set, targets);
     PrintTargets(targets, set.Count);
 }
 
@@ -52,7 +59,7 @@ void MergeCase(const MergeOptions& options) {
 void MergeFolder(const MergeOptions& options) {
     TShardSet set = TShardMerge::Find(ExpandFileName(options.Folder), "", options.Shards);
     const std::string name = set.Folder + set.Base;
-    TMergeTargets targets{name + ".csv", name + "_meta.txt", name + "_log.txt", name + "_issues.txt"};
+    TMergeTargets targets{name + ".csv", name + "_meta.txt", name + "_log.txt", name + "_issues.txt", "", ""};
     TShardMerge::Merge(set, targets);
     PrintTargets(targets, set.Count);
 }
@@ -68,10 +75,12 @@ MIVO_REGISTER_COMMAND(merge, [](CLI::App& app) {
     auto* folder = command->add_option("--folder", options->Folder,
                                        "A folder of shard files to merge in place, without the project");
     project->excludes(folder);
-    command
-        ->add_option("--shards", options->Shards,
-                     "Merge the plan of this many shards (needed when files of several plans are there)")
-        ->check(CLI::PositiveNumber);
+    auto* shards = command->add_option(
+        "--shards", options->Shards,
+        "Merge the plan of this many shards, 1 to 1000 (needed when files of several plans are "
+        "there)");
+    command->add_option("--scenario", options->Scenario,
+                        "Scenario file the shards ran with: their files carry its name (docs/scenarios.md)");
     command->add_option("--install", options->Install,
                         "Installation folder holding Mivo2010.ini (default: found from the project file)");
     command->footer(
@@ -79,9 +88,11 @@ MIVO_REGISTER_COMMAND(merge, [](CLI::App& app) {
         "issues files to the installation's logs folder, as a run of the whole case writes them; they are "
         "byte for byte those of such a run. Every shard of one plan must be there and finished; the "
         "missing ones are named. Exit codes: 0 merged, 1 refused or failed.");
-    command->callback([options] {
+    command->callback([options, shards] {
         if (options->Project.empty() && options->Folder.empty())
             throw CLI::ValidationError("mivo merge", "give a project file or --folder");
+        if (shards->count() > 0)
+            TShardId::CheckCount(options->Shards);
         if (options->Folder.empty())
             MergeCase(*options);
         else

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 #include "cli/CaseLookup.h"
 #include "cli/CommandRegistry.h"
@@ -34,7 +35,7 @@ namespace mivo::cli {
 namespace {
 
 /// Exit codes of `mivo run`.
-enum RunExit { kRunDone = 0, kRunFailed = 1, kRunNotStarted = 3, kRunAborted = 130 };
+enum RunExit { kRunDone = 0, kRunFailed = 1, kRunNotStarted = 3, kRunEmpty = 4, kRunAborted = 130 };
 
 std::atomic<bool> interrupted{false};
 
@@ -48,7 +49,7 @@ struct RunOptions {
     std::string install;
     std::string scenario;
     int threads = 0;
-    std::string shard;
+    std::optional<std::string> shard;
 };
 
 // Progress on a terminal: one line redrawn in place; elsewhere one line per region.
@@ -157,7 +158,7 @@ int Run(const RunOptions& options) {
         std::cout << "Scenario: " << scenario->Name() << "\n";
     else if (auto set = aCase->GetCalculationSet(); set && !set->GetScenarioFileName().empty())
         std::cout << "Scenario: " << set->GetScenarioFileName() << " (named by the case)\n";
-    calculator->SetShard(options.shard.empty() ? TShardId{} : TShardId::Parse(options.shard));
+    calculator->SetShard(options.shard ? TShardId::Parse(*options.shard) : TShardId{});
 
     TCaseRun run;
     ProgressPrinter progress;
@@ -192,6 +193,8 @@ int Run(const RunOptions& options) {
 
     if (!result.Started)
         return kRunNotStarted;
+    if (result.Empty)
+        return kRunEmpty;  // the platform has printed why
     if (result.Aborted)
         std::cout << "The run was stopped; what it wrote is kept under names ending in \"_aborted\", and "
                      "earlier files of the case are unchanged.\n";
@@ -230,8 +233,10 @@ MIVO_REGISTER_COMMAND(run, [](CLI::App& app) {
         "Installation folder holding Mivo2010.ini (default: the folder above the project's, if it "
         "holds one, else the program folder)");
     command->footer(
-        "Exit codes: 0 done, 1 failure, 3 the case is not ready to run (the message says why), 130 stopped "
-        "by Ctrl-C. Files are written under temporary names and replace the earlier ones only when the run "
+        "Exit codes: 0 done, 1 failure, 3 the case is not ready to run (the message says why), 4 nothing "
+        "was calculated (no application in the period, no crop area for the applications, ...: the "
+        "message says why; the earlier files stay the last output), 130 stopped by Ctrl-C. Files are written "
+        "under temporary names and replace the earlier ones only when the run "
         "finishes; a stopped run keeps its rows under names ending in \"_aborted\", a failed one leaves "
         "the earlier files as they were.");
     command->callback([options] { SetExitCode(Run(*options)); });

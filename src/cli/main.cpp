@@ -1,6 +1,7 @@
 // mivo: the command-line face of everything that needs no window.
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -42,6 +43,8 @@ const char* ExitCodeTable() {
 }  // namespace mivo::cli
 
 int main(int argc, char** argv) {
+    // A file-size limit then shows as a write error naming the file, not as a killed process.
+    std::signal(SIGXFSZ, SIG_IGN);
     CLI::App app{"mivo: pesticide risk indicators on a 10 km grid, from the command line"};
     app.set_version_flag("--version", mivo::GetVersionText());
     app.require_subcommand(0, 1);

@@ -6,9 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+
 #include "common/Error.h"
+#include "common/FileSetCommit.h"
 #include "common/FloatDecimal.h"
 #include "common/Format.h"
 #include "common/TextUtils.h"
@@ -89,28 +94,40 @@ std::string ReadTextFile(const std::string& path) {
     return text.str();
 }
 
+namespace {
+
+// Temporaries that a killed process left beside `target` ("<name>.tmp<pid>-<n>" of a process that is
+// gone) are removed, so that they do not pile up.
+void RemoveOrphanedTemporaries(const std::string& target) {
+    const fs::path path(target);
+    const std::string prefix = path.filename().string() + ".tmp";
+    std::error_code error;
+    for (const auto& entry :
+         fs::directory_iterator(path.parent_path().empty() ? "." : path.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string rest = name.substr(prefix.size());
+        const size_t dash = rest.find('-');
+        if (dash == std::string::npos || dash == 0 || rest.find_first_not_of("0123456789") != dash)
+            continue;
+        const long pid = std::atol(rest.substr(0, dash).c_str());
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            fs::remove(entry.path(), error);
+    }
+}
+
+}  // namespace
+
 void WriteFileAtomic(const std::string& path, const std::string& content) {
     // A name of its own per write: two threads writing the same file must not share a temporary.
     static std::atomic<unsigned> serial{0};
-    std::string temporary = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw EFileError(Format("Unable to write the file: %s", {path}));
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temporary.c_str());
-            throw EFileError(Format("Unable to write the file: %s", {path}));
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        std::remove(temporary.c_str());
-        throw EFileError(Format("Unable to write the file: %s", {path}));
-    }
+    const std::string target = TFileSetCommit::ResolveTarget(path);
+    RemoveOrphanedTemporaries(target);
+    TFileSetCommit file;
+    file.AddContent(path, content,
+                    target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+    file.Commit();
 }
 
 std::vector<std::string> ReadLines(const std::string& path) {

@@ -23,8 +23,8 @@ std::int64_t FileSize(const std::string& path);
 
 /// Whole file as bytes; raises EFileError naming the file when it cannot be read.
 std::string ReadTextFile(const std::string& path);
-/// Writes to a temporary file beside the target and renames it into place, so a failed write leaves
-/// the previous file. Raises EFileError naming the file.
+/// Writes to a temporary file beside the target, syncs it and renames it into place, so a failed
+/// write leaves the previous file (see TFileSetCommit). Raises EFileError naming the file.
 void WriteFileAtomic(const std::string& path, const std::string& content);
 /// Lines of a text file, without line ends; CR, LF and CR LF each end a line.
 std::vector<std::string> ReadLines(const std::string& path);

@@ -1,5 +1,7 @@
 #include "gis/GeoPackageWriter.h"
 
+#include "common/FileSetCommit.h"
+
 #include <cmath>
 #include <filesystem>
 #include <unordered_map>
@@ -28,15 +30,24 @@ void CreateField(OGRLayer* layer, const std::string& name, OGRFieldType type, co
 
 }  // namespace
 
-TGeoPackageWriter::TGeoPackageWriter(const std::string& fileName)
-    : impl_(std::make_unique<TImpl>()), fileName_(fileName) {
+TGeoPackageWriter::TGeoPackageWriter(const std::string& fileName, TFileSetCommit* set)
+    : impl_(std::make_unique<TImpl>()), fileName_(fileName), set_(set) {
     EnsureGdalDrivers();
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
     if (!driver)
         throw EGisError("GDAL has no GeoPackage driver");
-    tempName_ = ChangeFileExt(fileName, "") + ".part.gpkg";
+    // GDAL knows the format by the extension, so the temporary name keeps it.
+    try {
+        tempName_ = ChangeFileExt(TFileSetCommit::ResolveTarget(fileName), "") + ".part.gpkg";
+        if (set_)
+            set_->Add(fileName, tempName_);
+    } catch (const EFileSetCommit& e) {
+        throw EGisError(e.what());
+    }
+    // A process killed while writing left the temporary and perhaps its journal: both go first.
     std::error_code ec;
-    std::filesystem::remove(tempName_, ec);
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        std::filesystem::remove(tempName_ + suffix, ec);
     impl_->Dataset.reset(driver->Create(tempName_.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     if (!impl_->Dataset)
         throw EGisError("Cannot create the GeoPackage " + fileName + ": " + GdalErrorText());
@@ -189,11 +200,14 @@ void TGeoPackageWriter::Commit() {
         std::filesystem::remove(tempName_, ec);
         throw EGisError("Cannot write " + fileName_ + ": " + GdalErrorText());
     }
-    std::error_code ec;
-    std::filesystem::rename(tempName_, fileName_, ec);
-    if (ec) {
-        std::filesystem::remove(tempName_, ec);
-        throw EGisError("Cannot write " + fileName_ + ": " + ec.message());
+    if (set_)
+        return;
+    try {
+        TFileSetCommit own;
+        own.Add(fileName_, tempName_);
+        own.Commit();
+    } catch (const EFileSetCommit& e) {
+        throw EGisError(e.what());
     }
 }
 

@@ -5,6 +5,10 @@
 
 #include "gis/GisTable.h"
 
+namespace mivo {
+class TFileSetCommit;
+}
+
 namespace mivo::gis {
 
 class TAreaMap;
@@ -13,11 +17,12 @@ struct TLayerStyle;
 /// Writes a GeoPackage: one polygon layer per level, named after the level, with the unit's code (in
 /// a column named after the level), its name, the break-down values, one column per indicator and
 /// statistic and one not-assessed count per indicator; plus the layers' styles. The file is written
-/// under a temporary name and renamed into place by Commit, so a failed export leaves no
-/// half-written GeoPackage under the wanted name.
+/// under a temporary name and put in place by Commit (with the other files of `set`, when one is
+/// given), so a failed export leaves the file that was there.
 class TGeoPackageWriter {
   public:
-    explicit TGeoPackageWriter(const std::string& fileName);
+    /// Raises EGisError when `fileName` cannot be a file (a folder, a pipe, a device).
+    explicit TGeoPackageWriter(const std::string& fileName, TFileSetCommit* set = nullptr);
     ~TGeoPackageWriter();
     TGeoPackageWriter(const TGeoPackageWriter&) = delete;
     TGeoPackageWriter& operator=(const TGeoPackageWriter&) = delete;
@@ -27,7 +32,8 @@ class TGeoPackageWriter {
     std::size_t WriteLayer(const TGisTable& table, const TAreaMap& map);
     /// Stores a layer's style as its default style.
     void WriteStyle(const TLayerStyle& style);
-    /// Closes the file and moves it to its name (replacing an older file).
+    /// Closes the file and moves it to its name (replacing an older file); with a set, leaves that to
+    /// the set's commit.
     void Commit();
 
   private:
@@ -35,6 +41,7 @@ class TGeoPackageWriter {
     std::unique_ptr<TImpl> impl_;
     std::string fileName_;
     std::string tempName_;
+    TFileSetCommit* set_;
 };
 
 }  // namespace mivo::gis

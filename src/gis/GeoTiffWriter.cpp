@@ -1,5 +1,7 @@
 #include "gis/GeoTiffWriter.h"
 
+#include "common/FileSetCommit.h"
+
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -13,7 +15,7 @@
 namespace mivo::gis {
 
 TRasterReport TGeoTiffWriter::Write(const std::string& fileName, const TGisTable& table,
-                                    const TAreaMap& gridMap) {
+                                    const TAreaMap& gridMap, TFileSetCommit* set) {
     if (!table.ByColumns.empty())
         throw EGisError("A raster holds one value per cell and band: it cannot be broken down by " +
                         table.ByColumns.front());
@@ -97,7 +99,12 @@ TRasterReport TGeoTiffWriter::Write(const std::string& fileName, const TGisTable
         }
     }
 
-    const std::string tempName = ChangeFileExt(fileName, "") + ".part.tif";
+    std::string tempName;
+    try {
+        tempName = ChangeFileExt(TFileSetCommit::ResolveTarget(fileName), "") + ".part.tif";
+    } catch (const EFileSetCommit& e) {
+        throw EGisError(e.what());
+    }
     std::error_code ec;
     std::filesystem::remove(tempName, ec);
     char** options = nullptr;
@@ -116,10 +123,17 @@ TRasterReport TGeoTiffWriter::Write(const std::string& fileName, const TGisTable
         std::filesystem::remove(tempName, ec);
         throw EGisError("Cannot write the GeoTIFF " + fileName + ": " + reason);
     }
-    std::filesystem::rename(tempName, fileName, ec);
-    if (ec) {
+    try {
+        if (set) {
+            set->Add(fileName, tempName);
+        } else {
+            TFileSetCommit own;
+            own.Add(fileName, tempName);
+            own.Commit();
+        }
+    } catch (const EFileSetCommit& e) {
         std::filesystem::remove(tempName, ec);
-        throw EGisError("Cannot write the GeoTIFF " + fileName + ": " + ec.message());
+        throw EGisError(e.what());
     }
     return report;
 }

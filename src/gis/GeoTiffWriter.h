@@ -4,6 +4,10 @@
 
 #include "gis/GisTable.h"
 
+namespace mivo {
+class TFileSetCommit;
+}
+
 namespace mivo::gis {
 
 class TAreaMap;
@@ -26,8 +30,10 @@ class TGeoTiffWriter {
     static constexpr double kCellSize_m = 10000;
     static constexpr double kNoData = -9999;
 
-    /// Raises EGisError for a table with a break-down (a cell holds one value per band).
-    static TRasterReport Write(const std::string& fileName, const TGisTable& table, const TAreaMap& gridMap);
+    /// Raises EGisError for a table with a break-down (a cell holds one value per band). The file is put
+    /// in place at once, or with the other files of `set` when one is given.
+    static TRasterReport Write(const std::string& fileName, const TGisTable& table, const TAreaMap& gridMap,
+                               TFileSetCommit* set = nullptr);
 };
 
 }  // namespace mivo::gis

@@ -116,8 +116,8 @@ double TGisExport::LargestValue(const TGisTable& table, const std::string& colum
 }
 
 void TGisExport::WriteGeoPackage(const std::string& fileName, const std::vector<std::string>& levels,
-                                 const studio::TClassification* classification) {
-    TGeoPackageWriter writer(fileName);
+                                 const studio::TClassification* classification, TFileSetCommit* set) {
+    TGeoPackageWriter writer(fileName, set);
     for (const TGisTable& table : tables_) {
         const bool wanted =
             levels.empty() || std::any_of(levels.begin(), levels.end(),
@@ -143,9 +143,9 @@ void TGisExport::WriteGeoPackage(const std::string& fileName, const std::vector<
     writer.Commit();
 }
 
-TRasterReport TGisExport::WriteGeoTiff(const std::string& fileName) {
+TRasterReport TGisExport::WriteGeoTiff(const std::string& fileName, TFileSetCommit* set) {
     const TGisTable& grid = Table("GridCell");
-    TRasterReport report = TGeoTiffWriter::Write(fileName, grid, MapOf("GridCell"));
+    TRasterReport report = TGeoTiffWriter::Write(fileName, grid, MapOf("GridCell"), set);
     if (report.UnitsWithoutCell > 0)
         warnings_.push_back(std::to_string(report.UnitsWithoutCell) +
                             " grid cell(s) are not on the grid map; they are not in the raster");

@@ -10,6 +10,10 @@
 #include "gis/GisTable.h"
 #include "gis/OutputRowSource.h"
 
+namespace mivo {
+class TFileSetCommit;
+}
+
 namespace mivo::studio {
 class TClassification;
 }
@@ -46,10 +50,12 @@ class TGisExport {
     /// One layer per level (of `levels`; all when empty) with its style. The style classifies
     /// `StyleColumn` by `classification`, by default the map's classification from 0 to that
     /// column's largest value.
+    /// With a set, the file is put in place by the set's commit, with the set's other files.
     void WriteGeoPackage(const std::string& fileName, const std::vector<std::string>& levels = {},
-                         const studio::TClassification* classification = nullptr);
+                         const studio::TClassification* classification = nullptr,
+                         TFileSetCommit* set = nullptr);
     /// The grid level as a GeoTIFF; the request must have held the level "GridCell".
-    TRasterReport WriteGeoTiff(const std::string& fileName);
+    TRasterReport WriteGeoTiff(const std::string& fileName, TFileSetCommit* set = nullptr);
 
     /// The column a layer's style colours by: the first indicator's mean, or its first statistic
     /// other than the count, or its first statistic.

@@ -137,17 +137,18 @@ done
 "$mivo" demo "$tmp/demo" >/dev/null
 project="$tmp/demo/projects and cases/Demo project.xml"
 job_folder="$tmp/demo/output/${base}_slurm"
-targets=("output/$base.csv" "output/${base}_meta.txt" logs/log.txt logs/issues.txt)
 
 # One run of the whole case, then its 3 shards and their merge on Slurm, with the same options
-# (none, or a scenario); the merged files must equal the run's.
+# (none, or a scenario); the merged files must equal the run's. The run's files are named after
+# the second argument (a scenario's carry its name).
 compare_with_slurm() {
-  local label=$1
-  shift
+  local label=$1 files=$2
+  shift 2
+  local targets=("output/$files.csv" "output/${files}_meta.txt" logs/log.txt logs/issues.txt)
   log "$label: one run of the whole case"
   "$mivo" run "$project" --case "$case_name" --threads 2 "$@" >"$tmp/single.log" 2>&1 \
     || { cat "$tmp/single.log"; fail "the single run failed"; }
-  rm -rf "$tmp/single" "$tmp/demo/output/${base}_shard_"*
+  rm -rf "$tmp/single" "$tmp/demo/output/${files}_shard_"*
   mkdir -p "$tmp/single"
   for i in "${!targets[@]}"; do
     mv "$tmp/demo/${targets[$i]}" "$tmp/single/$i"
@@ -192,7 +193,8 @@ compare_with_slurm() {
   log "$label: the merged files equal the single run's"
 }
 
-compare_with_slurm "whole case"
+compare_with_slurm "whole case" "$base"
 # A scenario file whose name holds blanks, passed through the job script to every shard.
-compare_with_slurm "scenario" --scenario "$tmp/demo/scenarios/buffer 10 m.ini"
-grep -q '^\[Scenario\]' "$tmp/demo/output/${base}_meta.txt" || fail "the merged metadata names no scenario"
+compare_with_slurm "scenario" "${base}_scenario_buffer 10 m" --scenario "$tmp/demo/scenarios/buffer 10 m.ini"
+grep -q '^\[Scenario\]' "$tmp/demo/output/${base}_scenario_buffer 10 m_meta.txt" \
+  || fail "the merged metadata names no scenario"

@@ -218,6 +218,7 @@ TEST_F(CaseRunTest, OutputRowsMetadataLogAndIssues) {
                                                                         std::stoi(log[4].substr(21))))}));
 }
 
+// A case whose only region has no grid cells computes nothing: the run says why and writes nothing.
 TEST_F(CaseRunTest, RegionWithoutGridCellsIsSkippedWithAWarning) {
     test::TempDir dir;
     auto own = MakeOwnInstallation(dir);
@@ -226,15 +227,17 @@ TEST_F(CaseRunTest, RegionWithoutGridCellsIsSkippedWithAWarning) {
         mivo.Execute("DELETE FROM GRIDCELLS_10K WHERE NUTS1 = 'XB1'");
     }
     ASSERT_TRUE(OpenRegionCase(1, own.ProjectFile));
+    platform->ClearMessages();
     TCaseRunResult result = RunCase(2);
     ASSERT_TRUE(result.Started);
-    EXPECT_EQ(FileSize(result.OutputFile), 0);
-    auto issues = FileLines(result.IssuesFile);
-    ASSERT_EQ(issues.size(), 1u);
-    EXPECT_TRUE(std::regex_match(
-        issues[0], std::regex(R"(Warning: Region XB1 ".+" has no grid cells defined and was skipped\.)")))
-        << issues[0];
-    EXPECT_TRUE(FileLines(result.LogFile).empty());
+    EXPECT_TRUE(result.Empty);
+    EXPECT_EQ(result.Summary,
+              "Nothing was calculated: the case's regions have no grid cells. The earlier files of the case "
+              "are unchanged and stay the last output.");
+    ASSERT_FALSE(platform->Messages().empty());
+    EXPECT_EQ(platform->Messages().back().Text, result.Summary);
+    EXPECT_FALSE(FileExists(result.OutputFile));
+    EXPECT_FALSE(FileExists(result.OutputFile + TRunFile::kTemporarySuffix));
 }
 
 TEST_F(CaseRunTest, CropGrownInNoCellOfTheRegionIsReported) {
@@ -333,7 +336,10 @@ TEST_F(CaseRunTest, StopBeforeTheFirstRowLeavesAnEmptyOutputFile) {
     TCaseRunResult result = run.Run();
     ASSERT_TRUE(result.Started);
     EXPECT_TRUE(result.Aborted);
-    EXPECT_EQ(FileSize(result.OutputFile), 0);
+    // No row, but the header: every output has it.
+    const auto lines = FileLines(result.OutputFile);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("GridCell,", 0), 0u) << lines[0];
     EXPECT_EQ(FileLines(result.MetaFile).size(), 25u);
 }
 

@@ -52,8 +52,9 @@ TEST_F(ClusterSubmitTest, ScenarioGoesToEveryShardRunAndABadOneIsRefusedBeforeAn
     ASSERT_EQ(dry.ExitCode, 0) << dry.Text;
     const std::string runLine = " --scenario '" + scenario + "' --shard \"${SLURM_ARRAY_TASK_ID}/3\"";
     EXPECT_NE(dry.Text.find(runLine), std::string::npos) << dry.Text;
-    EXPECT_EQ(dry.Text.find("--scenario"), dry.Text.rfind("--scenario")) << "only the shards run it\n"
-                                                                         << dry.Text;
+    // The merge finds the shards' files by the scenario's name.
+    EXPECT_NE(dry.Text.find(" merge "), std::string::npos) << dry.Text;
+    EXPECT_NE(dry.Text.find(" --scenario '" + scenario + "' --shards 3\n"), std::string::npos) << dry.Text;
 
     const std::string broken = dir_.File("broken.ini");
     WriteFileAtomic(broken, "[Scenario]\nName=broken\n\n[wider]\nAction=SetBufferWidth\nValue=-1\n");

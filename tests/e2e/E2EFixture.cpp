@@ -166,4 +166,29 @@ TProcessOutcome RunMivoProcess(const std::vector<std::string>& arguments, const 
 }
 #endif
 
+std::string SmallProject(const std::string& projectFile) {
+    std::string xml = test::ReadFile(projectFile);
+    auto keepFirst = [&xml](const std::string& outer, const std::string& inner, int count) {
+        std::string out;
+        size_t pos = 0;
+        for (;;) {
+            const size_t begin = xml.find("<" + outer + ">", pos);
+            if (begin == std::string::npos)
+                break;
+            const size_t end = xml.find("</" + outer + ">", begin);
+            size_t cut = begin;
+            for (int i = 0; i < count; ++i)
+                cut = xml.find("</" + inner + ">", cut) + inner.size() + 3;
+            out += xml.substr(pos, cut - pos);
+            pos = end;
+        }
+        xml = out + xml.substr(pos);
+    };
+    keepFirst("Crops", "Crop", 1);
+    keepFirst("Compounds", "Compound", 2);
+    const std::string small = ExtractFilePath(projectFile) + "Small project.xml";
+    WriteFileAtomic(small, xml);
+    return small;
+}
+
 }  // namespace mivo::e2e

@@ -59,4 +59,8 @@ void ExpectRectangular(const std::string& outputFile);
 /// The lines of a file split at CR LF (the last, empty piece dropped).
 std::vector<std::string> FileLines(const std::string& path);
 
+/// A copy of the project file beside it ("Small project.xml") whose cases keep their first crop and
+/// first two compounds, so that a run takes a moment; returns its path.
+std::string SmallProject(const std::string& projectFile);
+
 }  // namespace mivo::e2e

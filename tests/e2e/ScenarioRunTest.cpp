@@ -7,6 +7,7 @@
 #include <map>
 
 #include "E2EFixture.h"
+#include "common/FileUtils.h"
 #include "common/Locale.h"
 #include "common/ProgramFolders.h"
 #include "common/sqlite/SqliteDatabase.h"
@@ -89,7 +90,12 @@ TEST_F(ScenarioRunTest, ChangedApplicationsFollowTheModelsAndTheRestStaysTheSame
     const TCaseRunResult altRun = RunCase(2);
     GetCaseCalculator()->SetScenario(nullptr);
     ASSERT_TRUE(altRun.Started && !altRun.Aborted);
-    const RunFiles alt = ReadRun(altRun, summaryFile);
+    // The scenario run keeps files of its own: the base run's stay as they were.
+    const RunFiles alt =
+        ReadRun(altRun, ChangeFileExt(summaryFile, "") + "_scenario_wider buffers, double rate.csv");
+    EXPECT_NE(altRun.OutputFile, baseRun.OutputFile);
+    EXPECT_TRUE(test::ReadFile(baseRun.OutputFile) == base.Output);
+    EXPECT_EQ(test::ReadFile(summaryFile), base.Summary);
     const Table altTable(altRun.OutputFile);
 
     // The scenario follows the metadata and summary of the case, which stay as they were.

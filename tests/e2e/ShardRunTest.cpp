@@ -96,14 +96,19 @@ TEST_F(ShardRunTest, MergedShardsAreByteIdenticalToOneRunOfTheCase) {
 
 TEST_F(ShardRunTest, AScenarioSplitIntoShardsMergesIntoTheFilesOfOneScenarioRun) {
     // Each shard reads the applications of its own regions only, yet the scenario's counts in the
-    // metadata are those of the whole case's applications, as one run writes them.
+    // metadata are those of the whole case's applications, as one run writes them. The scenario's
+    // files carry its name, beside those of the run without it.
     const std::string scenario = demo_.Folder + "scenarios/buffer 10 m.ini";
+    const std::string base = std::string(kBase) + "_scenario_buffer 10 m";
+    const std::vector<std::string> targets = {Output(base + ".csv"), Output(base + "_meta.txt"),
+                                              demo_.Folder + "logs/log.txt",
+                                              demo_.Folder + "logs/issues.txt"};
     TProcessOutcome single = RunMivoProcess(
         {"run", demo_.ProjectFile, "--case", kCountryCase, "--threads", "2", "--scenario", scenario},
         Log("scenario"));
     ASSERT_EQ(single.ExitCode, 0) << single.Text;
     std::vector<std::string> expected;
-    for (const auto& file : Targets())
+    for (const auto& file : targets)
         expected.push_back(test::ReadFile(file));
     ASSERT_NE(expected[1].find("Change1Applications="), std::string::npos) << expected[1];
     for (int k = 1; k <= 2; ++k) {
@@ -112,14 +117,18 @@ TEST_F(ShardRunTest, AScenarioSplitIntoShardsMergesIntoTheFilesOfOneScenarioRun)
                             scenario, "--shard", std::to_string(k) + "/2"},
                            Log("shard"));
         ASSERT_EQ(run.ExitCode, 0) << run.Text;
+        EXPECT_TRUE(FileExists(Output(base + "_shard_" + std::to_string(k) + "_of_2.csv")));
     }
-    RemoveTargets();
-    TProcessOutcome merge = Merge(2);
+    for (const auto& file : targets)
+        fs::remove(file);
+    TProcessOutcome merge = RunMivoProcess(
+        {"merge", demo_.ProjectFile, "--case", kCountryCase, "--scenario", scenario, "--shards", "2"},
+        Log("merge"));
     ASSERT_EQ(merge.ExitCode, 0) << merge.Text;
-    const auto targets = Targets();
     for (size_t i = 0; i < targets.size(); ++i)
         EXPECT_TRUE(test::ReadFile(targets[i]) == expected[i]) << targets[i] << " differs";
     EXPECT_FALSE(expected[0] == expected_[0]) << "the scenario changed no row";
+    EXPECT_TRUE(test::ReadFile(Targets()[0]) == expected_[0]) << "the run without the scenario stays";
 }
 
 TEST_F(ShardRunTest, IncompleteOrMixedSetsAreRefusedWithTheShardsNamed) {

@@ -213,7 +213,8 @@ TEST(ReportWorkbook, UnwritableFileGivesTheSaveErrorAndLeavesNothing) {
     EXPECT_EQ(f.Platform->Messages().back().Text,
               "File \"" + file +
                   "\" could not be saved.\r\nClose the file if it is currently "
-                  "open in another application and try again.");
+                  "open in another application and try again.\r\nCannot write \"" +
+                  file + "\": the folder " + f.Dir.File("missing-folder") + " does not exist.");
     EXPECT_EQ(f.Platform->Messages().back().Type, TMsgDlgType::mtError);
     EXPECT_FALSE(FileExists(file));
 }

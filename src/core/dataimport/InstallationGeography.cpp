@@ -1,7 +1,9 @@
 #include "core/dataimport/InstallationGeography.h"
 
+#include <algorithm>
 #include <filesystem>
 
+#include "common/FileSetCommit.h"
 #include "common/Error.h"
 #include "common/FileUtils.h"
 #include "common/Format.h"
@@ -121,13 +123,16 @@ void TInstallationGeography::WriteAreaNames(const std::string& level,
 }
 
 void MoveMapsInto(const std::string& from, const std::string& to) {
+    // The files of a map (a shape file is several) and the maps of one import change together.
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(from))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    TFileSetCommit set;
+    for (const fs::path& file : files)
+        set.Add((fs::path(to) / file.filename()).string(), file.string());
+    set.Commit();
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(from)) {
-        fs::rename(entry.path(), fs::path(to) / entry.path().filename(), ec);
-        if (ec)
-            throw EMivoError(
-                Format("Unable to move the map %s into %s: %s", {entry.path().string(), to, ec.message()}));
-    }
     fs::remove_all(from, ec);
 }
 

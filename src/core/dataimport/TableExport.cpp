@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "common/Error.h"
+#include "common/FileSetCommit.h"
 #include "common/FileUtils.h"
 #include "common/Format.h"
 #include "common/TextUtils.h"
@@ -75,8 +76,9 @@ void WriteWorkbook(const TSourceTable& table, const std::vector<TTableColumn>& c
                                 {driverName, driverName}));
     // Written beside the file and renamed when complete. GDAL takes a path that names the
     // workbook's extension twice for a file inside an archive, so the temporary name has it once.
-    const std::string temporary =
-        std::filesystem::path(fileName).replace_extension(".partial." + LowerCase(driverName)).string();
+    const std::string temporary = std::filesystem::path(TFileSetCommit::ResolveTarget(fileName))
+                                      .replace_extension(".partial." + LowerCase(driverName))
+                                      .string();
     std::error_code ec;
     std::filesystem::remove(temporary, ec);
     GDALDatasetH dataset = GDALCreate(driver, temporary.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
@@ -115,9 +117,9 @@ void WriteWorkbook(const TSourceTable& table, const std::vector<TTableColumn>& c
         std::filesystem::remove(temporary, ec);
         throw EMivoError(Format("Unable to write \"%s\": %s", {fileName, std::string(CPLGetLastErrorMsg())}));
     }
-    std::filesystem::rename(temporary, fileName, ec);
-    if (ec)
-        throw EMivoError(Format("Unable to write \"%s\": %s", {fileName, ec.message()}));
+    TFileSetCommit file;
+    file.Add(fileName, temporary);
+    file.Commit();
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <map>
+#include <iostream>
 #include <sstream>
 #include <tuple>
 
+#include "common/FileSetCommit.h"
 #include "common/FileUtils.h"
 
 namespace mivo {
@@ -82,6 +84,11 @@ void TValidationReport::WriteCsv(const std::string& fileName) const {
         out << CsvField(p.File) << ',' << p.Line << ',' << CsvField(p.Column) << ',' << CsvField(p.Value)
             << ',' << CsvField(p.Rule) << ',' << CsvField(p.Message) << ','
             << (p.Warning ? "warning" : "error") << "\n";
+    // "-" is standard output; a file is put in place whole (a pipe, a device or a folder is refused).
+    if (IsStandardOutput(fileName)) {
+        std::cout << out.str() << std::flush;
+        return;
+    }
     WriteFileAtomic(fileName, out.str());
 }
 

@@ -1,5 +1,6 @@
 #include "core/engine/CaseCalculator.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "common/FileSetCommit.h"
 #include "common/FileUtils.h"
 #include "common/SafeFileName.h"
 #include "common/Format.h"
@@ -38,7 +40,9 @@
 #include "core/refdata/entities/CropArea.h"
 #include "core/refdata/entities/GridCell.h"
 #include "core/scenario/Scenario.h"
+#include "core/shards/ContentDigest.h"
 #include "core/shards/ShardFiles.h"
+#include "core/shards/ShardRecord.h"
 
 namespace mivo {
 
@@ -66,6 +70,51 @@ void AppendToFile(const std::string& path, const std::string& text) {
 
 int RoundHalfEven(double value) {
     return static_cast<int>(std::nearbyint(value));
+}
+
+// A name the user typed, on one line: a line break inside would start a line of its own (a section
+// header, a key) in the metadata file.
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = ' ';
+    return text;
+}
+
+std::string Shown(char c) {
+    if (c == '\t')
+        return "a tab";
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+        return Format("character %d", {static_cast<int>(static_cast<unsigned char>(c))});
+    return "\"" + std::string(1, c) + "\"";
+}
+
+// Separators that a reader of the output would take for part of a number or of a quoted text.
+std::string SeparatorProblem(char list, char decimal) {
+    auto insideNumber = [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == 'E' || c == 'e';
+    };
+    auto breaksText = [](char c) { return c == '"' || c == '\r' || c == '\n' || c == '\0'; };
+    const char* fix = " Set MIVO_LIST_SEPARATOR and MIVO_DECIMAL_SEPARATOR to usable characters.";
+    if (list == decimal)
+        return Format(
+            "The list separator and the decimal separator are both %s; the output file could "
+            "not be read back. Set MIVO_LIST_SEPARATOR or MIVO_DECIMAL_SEPARATOR so that they "
+            "differ.",
+            {Shown(list)});
+    if (insideNumber(list) || breaksText(list) || list == '.')
+        return Format(
+                   "The list separator %s can appear inside a number or a quoted text; the output file "
+                   "could not be read back.",
+                   {Shown(list)}) +
+               fix;
+    if (insideNumber(decimal) || breaksText(decimal) || decimal == ' ')
+        return Format(
+                   "The decimal separator %s can be taken for part of a number or a text; the output "
+                   "file could not be read back.",
+                   {Shown(decimal)}) +
+               fix;
+    return "";
 }
 
 // One step of the region pass in the order a serial run takes it. Pairs are computed ahead (on the
@@ -187,19 +236,15 @@ bool TCaseCalculator::Refuse(const std::string& message) {
 
 bool TCaseCalculator::CheckCaseSettings(const Ref<IProjectCase>& aCase) {
     // Everything a run can be refused for is checked before any file is touched.
-    if (format_.ListSeparator() == format_.DecimalSeparator()) {
-        return Refuse(
-            Format("The list separator and the decimal separator are both \"%s\"; the output "
-                   "file could not be read back. Set MIVO_LIST_SEPARATOR or "
-                   "MIVO_DECIMAL_SEPARATOR so that they differ.",
-                   {std::string(1, format_.ListSeparator())}));
-    }
+    if (const std::string problem = SeparatorProblem(format_.ListSeparator(), format_.DecimalSeparator());
+        !problem.empty())
+        return Refuse(problem);
     auto period = Supports<IPeriod>(aCase);
     if (period->GetEndYear() < period->GetStartYear()) {
         return Refuse(Format("The case's period ends (%d) before it starts (%d); correct the period.",
                              {period->GetEndYear(), period->GetStartYear()}));
     }
-    if (!CheckDatabases(aCase) || !ResolveScenario(aCase) || !CheckScenario())
+    if (!CheckDatabases(aCase) || !ResolveScenario(aCase) || !CheckScenario() || !CheckFileNames(aCase))
         return false;
     auto projectCase = std::dynamic_pointer_cast<TProjectCase>(aCase);
     if (!projectCase)
@@ -290,7 +335,7 @@ void TCaseCalculator::DescribeScenario() {
     if (!runScenario_)
         return;
     for (const auto& line : runScenario_->MetaDataLines())
-        meta_.WriteLine(line);
+        meta_.WriteLine(OneLine(line));
     if (!summaryPath_.empty())  // shards after the first write no summary
         AppendToFile(summaryPath_ + TRunFile::kTemporarySuffix,
                      runScenario_->SummaryText(GetLocaleSeparators().List));
@@ -305,17 +350,17 @@ bool TCaseCalculator::InitialiseRun() {
     runCase_ = aCase;
     aborted_ = false;
     pairsInRun_ = 0;
+    runCounters_ = TRegionCounters{};
     regionsInRun_ = 0;
     lastRegion_.clear();
     try {
         headerPending_ = true;
         // The summary follows the run's files: written aside now, put in place when the run finishes.
-        summaryPath_.clear();
-        if (!shard_.IsSet() || shard_.Index == 1) {
-            summaryPath_ = TCaseSummaryFile::FileNameOf(aCase);
+        summaryPath_ = FileNamesOf(project, aCase, runScenario_.get(), shard_).Summary;
+        if (!summaryPath_.empty())
             TCaseSummaryFile::Write(project, GetDataManager()->GetState().get(),
                                     summaryPath_ + TRunFile::kTemporarySuffix);
-        }
+        dataDigest_ = shard_.IsSet() ? DigestOfDatabases(aCase) : std::string();
         CreateFiles(project, aCase);
         WriteMetaData(project, aCase);
         GetDomainManager()->SetScenario(runScenario_);
@@ -360,21 +405,98 @@ std::string TCaseCalculator::BaseFileName(const Ref<IProject>& project, const Re
     return SafeFileName(base);
 }
 
-void TCaseCalculator::CreateFiles(const Ref<IProject>& project, const Ref<IProjectCase>& aCase) {
-    const std::string base = BaseFileName(project, aCase);
-    std::string folder = IncludeTrailingPathDelimiter(aCase->GetCalculationSet()->GetResultDirectory());
-    if (shard_.IsSet()) {
-        const TShardFiles files = TShardFiles::Of(folder, base, shard_.Index, shard_.Count);
-        outputPath_ = files.Output;
-        metaPath_ = files.Meta;
-        logPath_ = files.Log;
-        issuesPath_ = files.Issues;
+std::string TCaseCalculator::ScenarioSuffix(const TScenario* scenario) {
+    return scenario ? "_scenario_" + SafeFileName(scenario->Name()) : std::string();
+}
+
+TRunFileNames TCaseCalculator::FileNamesOf(const Ref<IProject>& project, const Ref<IProjectCase>& aCase,
+                                           const TScenario* scenario, const TShardId& shard) {
+    const std::string base = BaseFileName(project, aCase) + ScenarioSuffix(scenario);
+    const std::string folder = IncludeTrailingPathDelimiter(aCase->GetCalculationSet()->GetResultDirectory());
+    TRunFileNames names;
+    if (shard.IsSet()) {
+        const TShardFiles files = TShardFiles::Of(folder, base, shard.Index, shard.Count);
+        names.Output = files.Output;
+        names.Meta = files.Meta;
+        names.Log = files.Log;
+        names.Issues = files.Issues;
     } else {
-        outputPath_ = folder + ChangeFileExt(base, ".csv");
-        metaPath_ = folder + ChangeFileExt(base, "_meta.txt");
-        logPath_ = GetProgramFolders().LogFile;
-        issuesPath_ = GetProgramFolders().IssuesFile;
+        names.Output = folder + base + ".csv";
+        names.Meta = folder + base + "_meta.txt";
+        names.Log = GetProgramFolders().LogFile;
+        names.Issues = GetProgramFolders().IssuesFile;
     }
+    // Only shard 1 writes the case summary, so that shards running at the same time share no file.
+    if (!shard.IsSet() || shard.Index == 1) {
+        names.Summary = TCaseSummaryFile::FileNameOf(aCase);
+        if (scenario)
+            names.Summary = ChangeFileExt(names.Summary, "") + ScenarioSuffix(scenario) + ".csv";
+    }
+    return names;
+}
+
+bool TCaseCalculator::CheckFileNames(const Ref<IProjectCase>& aCase) {
+    // A run replaces its files: none of them may be a file of another case, or two of its own.
+    Ref<IProject> project = GetProjectFacilitator()->GetActiveProject();
+    const TRunFileNames own = FileNamesOf(project, aCase, runScenario_.get(), shard_);
+    struct Named {
+        std::string path, what, caseName;
+    };
+    std::vector<Named> taken;
+    auto add = [&taken](const TRunFileNames& names, const std::string& caseName) {
+        const std::pair<const std::string*, const char*> files[] = {{&names.Output, "output"},
+                                                                    {&names.Meta, "metadata"},
+                                                                    {&names.Summary, "summary"},
+                                                                    {&names.Log, "log"},
+                                                                    {&names.Issues, "issues"}};
+        for (const auto& [path, what] : files)
+            if (!path->empty())
+                taken.push_back({ExpandFileName(*path), what, caseName});
+    };
+    add(own, "");
+    for (size_t i = 0; i < taken.size(); ++i)
+        for (size_t j = i + 1; j < taken.size(); ++j)
+            if (taken[i].path == taken[j].path)
+                return Refuse(Format("The run's %s and %s files would both be \"%s\"; rename the case.",
+                                     {taken[i].what, taken[j].what, taken[i].path}));
+    const size_t ownCount = taken.size();
+    auto cases = project ? project->GetCases() : nullptr;
+    for (int i = cases ? cases->First() : 0; cases && i <= cases->Last(); ++i) {
+        auto other = Supports<IProjectCase>(cases->GetItem(i));
+        if (!other || other == aCase || !other->GetCalculationSet())
+            continue;
+        std::shared_ptr<TScenario> otherScenario;
+        if (!other->GetCalculationSet()->GetScenarioFileName().empty()) {
+            try {
+                otherScenario = TScenario::Load(other->GetCalculationSet()->GetScenarioFileName());
+            } catch (const EMivoError&) {  // that case cannot run: its plain names are checked
+            }
+        }
+        const std::string name = OneLine(NameOf(other));
+        add(FileNamesOf(project, other, nullptr, TShardId{}), name);
+        if (otherScenario)
+            add(FileNamesOf(project, other, otherScenario.get(), TShardId{}), name);
+    }
+    for (size_t i = 0; i < ownCount; ++i) {
+        if (taken[i].what == std::string("log") || taken[i].what == std::string("issues"))
+            continue;  // every whole-case run shares the installation's log and issues files
+        for (size_t j = ownCount; j < taken.size(); ++j) {
+            if (taken[i].path == taken[j].path)
+                return Refuse(
+                    Format("The run's %s file would be \"%s\", which is the %s file of the case "
+                           "\"%s\"; rename one of the two cases.",
+                           {taken[i].what, taken[i].path, taken[j].what, taken[j].caseName}));
+        }
+    }
+    return true;
+}
+
+void TCaseCalculator::CreateFiles(const Ref<IProject>& project, const Ref<IProjectCase>& aCase) {
+    const TRunFileNames names = FileNamesOf(project, aCase, runScenario_.get(), shard_);
+    outputPath_ = names.Output;
+    metaPath_ = names.Meta;
+    logPath_ = names.Log;
+    issuesPath_ = names.Issues;
     output_.Create(outputPath_, TRunFile::Kind::Output, TRunFile::Cache::Bypass);
     meta_.Create(metaPath_, TRunFile::Kind::Output);
     log_.Create(logPath_, TRunFile::Kind::Log);
@@ -388,20 +510,20 @@ void TCaseCalculator::WriteMetaData(const Ref<IProject>& project, const Ref<IPro
     meta_.WriteLine(Format("MivoVersion=%s", {GetVersionText()}));
     meta_.WriteLine("");
     meta_.WriteLine("[CaseDescription]");
-    meta_.WriteLine(Format("Project=%s", {NameOf(project)}));
-    meta_.WriteLine(Format("Case=%s", {NameOf(aCase)}));
+    meta_.WriteLine(Format("Project=%s", {OneLine(NameOf(project))}));
+    meta_.WriteLine(Format("Case=%s", {OneLine(NameOf(aCase))}));
     meta_.WriteLine("");
     meta_.WriteLine("[CaseDatabases]");
-    meta_.WriteLine(Format("dbMIVO=%s", {set->GetMivoDbFileName()}));
-    meta_.WriteLine(Format("dbCOMPOUND=%s", {set->GetCompoundDbFileName()}));
-    meta_.WriteLine(Format("dbUSAGE=%s", {set->GetUsageDbFileName()}));
+    meta_.WriteLine(Format("dbMIVO=%s", {OneLine(set->GetMivoDbFileName())}));
+    meta_.WriteLine(Format("dbCOMPOUND=%s", {OneLine(set->GetCompoundDbFileName())}));
+    meta_.WriteLine(Format("dbUSAGE=%s", {OneLine(set->GetUsageDbFileName())}));
     meta_.WriteLine("");
     meta_.WriteLine("[CaseDefinition]");
     meta_.WriteLine(Format("StartYear=%d", {period->GetStartYear()}));
     meta_.WriteLine(Format("EndYear=%d", {period->GetEndYear()}));
-    meta_.WriteLine(Format("RegionIDs=%s", {aCase->GetAreaCodes()}));
-    meta_.WriteLine(Format("CompoundIDs=%s", {aCase->GetCompoundIDs()}));
-    meta_.WriteLine(Format("CropIDs=%s", {aCase->GetCropIDs()}));
+    meta_.WriteLine(Format("RegionIDs=%s", {OneLine(aCase->GetAreaCodes())}));
+    meta_.WriteLine(Format("CompoundIDs=%s", {OneLine(aCase->GetCompoundIDs())}));
+    meta_.WriteLine(Format("CropIDs=%s", {OneLine(aCase->GetCropIDs())}));
     meta_.WriteLine("");
 }
 
@@ -415,7 +537,7 @@ void TCaseCalculator::WriteRunState() {
     meta_.WriteLine("[RunState]");
     meta_.WriteLine("Aborted=True");
     meta_.WriteLine(Format("Regions=%d", {regionsInRun_}));
-    meta_.WriteLine(Format("LastRegion=%s", {lastRegion_}));
+    meta_.WriteLine(Format("LastRegion=%s", {OneLine(lastRegion_)}));
     meta_.WriteLine(Format("Rows=%d", {pairsInRun_}));
     meta_.WriteLine("");
 }
@@ -468,27 +590,68 @@ void TCaseCalculator::DiscardFiles() {
     runCase_.reset();
 }
 
-void TCaseCalculator::KeepAbortedFiles() {
-    WriteRunState();
-    for (TRunFile* file : {&output_, &meta_, &log_, &issues_})
-        file->CommitAs(AbortedFileName(file->Path()));
-    CommitSummary(AbortedFileName(summaryPath_));
+void TCaseCalculator::WriteShardRecord() {
+    // What the merge checks before it trusts the shard: its output as written, and the reference data
+    // it was computed on (every shard of a plan must have read the same).
+    output_.Finish();
+    const TContentDigest output = TContentDigest::OfFile(output_.TemporaryPath());
+    for (const std::string& line :
+         TShardRecord{pairsInRun_, static_cast<long long>(output.Bytes()), output.Text(), dataDigest_}
+             .MetaDataLines())
+        meta_.WriteLine(line);
 }
 
-void TCaseCalculator::CommitSummary(const std::string& target) {
-    if (summaryPath_.empty())
-        return;
-    const std::string path = target;  // may name summaryPath_ itself, which is cleared here
-    const std::string temporary = summaryPath_ + TRunFile::kTemporarySuffix;
-    summaryPath_.clear();
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        std::remove(temporary.c_str());
-        throw EInOutError(Format("Could not rename \"%s\" to \"%s\": %s", {temporary, path, reason}));
+std::string TCaseCalculator::DigestOfDatabases(const Ref<IProjectCase>& aCase) {
+    auto set = aCase->GetCalculationSet();
+    TContentDigest digest;
+    for (const std::string& file :
+         {set->GetMivoDbFileName(), set->GetCompoundDbFileName(), set->GetUsageDbFileName()})
+        digest.Add(TContentDigest::OfFile(file).Text());
+    return digest.Text();
+}
+
+void TCaseCalculator::CommitFiles(bool aborted) {
+    // One set: the output, its metadata, log, issues, the case summary and the session's last output
+    // all change together, or none of them does.
+    if (aborted)
+        WriteRunState();
+    else if (shard_.IsSet())
+        WriteShardRecord();
+    auto nameOf = [aborted](const std::string& path) { return aborted ? AbortedFileName(path) : path; };
+    TFileSetCommit set;
+    for (TRunFile* file : {&output_, &meta_, &log_, &issues_}) {
+        if (file->IsOpen())
+            file->Finish();
+        set.Add(nameOf(file->Path()), file->TemporaryPath());
     }
+    // A finished run's issues are sorted before they are put in place with the rest.
+    if (!aborted)
+        SortFileLines(issues_.TemporaryPath());
+    if (!summaryPath_.empty())
+        set.Add(nameOf(summaryPath_), summaryPath_ + TRunFile::kTemporarySuffix);
+    if (!aborted && !shard_.IsSet()) {
+        // Only a finished run becomes the output the viewer opens by default; inside the
+        // installation the path is relative, so a copied installation opens its own output.
+        const TProgramFolders& folders = GetProgramFolders();
+        IniFile session(folders.SessionFile);
+        session.Set("LastSession", "OutputFileName",
+                    PortablePath(outputPath_, folders.SessionFile, folders.DataFolder));
+        set.AddContent(folders.SessionFile, session.Text());
+    }
+    set.Commit();
+    summaryPath_.clear();
 }
 
 void TCaseCalculator::FinaliseRun(TRunEnd end) {
+    try {
+        // Every output has its header, rows or none (a shard of no region, a run stopped at once).
+        if (end != TRunEnd::Failed && headerPending_ && pool_ && output_.IsOpen()) {
+            output_.WriteLine(pool_->MainWorker().Header());
+            headerPending_ = false;
+        }
+    } catch (const std::exception&) {
+        end = TRunEnd::Failed;
+    }
     pool_.reset();
     context_.reset();
     runCase_.reset();
@@ -499,23 +662,7 @@ void TCaseCalculator::FinaliseRun(TRunEnd end) {
         return;
     }
     try {
-        if (end == TRunEnd::Aborted) {
-            KeepAbortedFiles();
-        } else {
-            // Output first: the metadata, log and issues files then describe an output that exists.
-            for (TRunFile* file : {&output_, &meta_, &log_, &issues_})
-                file->Commit();
-            CommitSummary(summaryPath_);
-            if (shard_.IsSet()) {
-                SetMessage("Calculating: Finished calculating");
-                return;
-            }
-            // Only a finished run becomes the output the viewer opens by default; inside the
-            // installation the path is relative, so a copied installation opens its own output.
-            const TProgramFolders& folders = GetProgramFolders();
-            WriteIniValue(folders.SessionFile, "LastSession", "OutputFileName",
-                          PortablePath(outputPath_, folders.SessionFile, folders.DataFolder));
-        }
+        CommitFiles(end == TRunEnd::Aborted);
         SetMessage("Calculating: Finished calculating");
     } catch (const std::exception& e) {
         DiscardFiles();
@@ -676,6 +823,36 @@ void TCaseCalculator::RegionPass(const std::string& regionId, const std::string&
         Dispatch(*building, computing);
     Drain(computing);
     WriteRegionLog(regionId, regionName);
+    runCounters_.ApplicationsTotal += counters_.ApplicationsTotal;
+    runCounters_.ApplicationsProcessed += counters_.ApplicationsProcessed;
+    runCounters_.ApplicationsRejected += counters_.ApplicationsRejected;
+    runCounters_.Combinations += counters_.Combinations;
+    runCounters_.GridCells += counters_.GridCells;
+}
+
+std::string TCaseCalculator::EmptyRunReason() const {
+    if (pairsInRun_ > 0)
+        return "";
+    const TRegionCounters& run = runCounters_;
+    auto period = Supports<IPeriod>(runCase_);
+    if (run.GridCells == 0)
+        return "the case's regions have no grid cells";
+    if (run.ApplicationsTotal == 0) {
+        return Format(
+            "no application of the case's compounds and crops lies in its regions in the period "
+            "%d to %d",
+            {period ? period->GetStartYear() : 0, period ? period->GetEndYear() : 0});
+    }
+    if (run.ApplicationsProcessed == 0)
+        return Format("all %d applications in the case's regions are rejected for errors in their fields",
+                      {run.ApplicationsTotal});
+    if (run.Combinations == 0)
+        return Format(
+            "none of the %d applications has crop area in a grid cell of its region (no cell "
+            "grows the crop applied)",
+            {run.ApplicationsProcessed});
+    return Format("every one of the %d grid cell x application pairs failed before its row was written",
+                  {run.Combinations});
 }
 
 bool TCaseCalculator::WhileComputing() {

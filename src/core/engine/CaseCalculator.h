@@ -49,6 +49,11 @@ class ICaseCalculator : public virtual IInterface {
     virtual void SetAborted(bool value) = 0;
 };
 
+/// The files a run writes; Summary is empty for the shards after the first.
+struct TRunFileNames {
+    std::string Output, Meta, Log, Issues, Summary;
+};
+
 /// Counters of one region pass.
 struct TRegionCounters {
     int ApplicationsTotal = 0;
@@ -101,6 +106,12 @@ class TCaseCalculator : public TAggregatedObservable,
     void AppendMetaData(const std::vector<std::string>& lines);
     /// "<project>_<case>_<start year>_<end year>", made safe as a file name.
     static std::string BaseFileName(const Ref<IProject>& project, const Ref<IProjectCase>& aCase);
+    /// "_scenario_<name>" that a scenario run adds to the names of its files ("" without a scenario), so
+    /// that the base run and each scenario keep files of their own.
+    static std::string ScenarioSuffix(const TScenario* scenario);
+    /// The files a run of the case writes, with the scenario and shard given.
+    static TRunFileNames FileNamesOf(const Ref<IProject>& project, const Ref<IProjectCase>& aCase,
+                                     const TScenario* scenario, const TShardId& shard);
 
     /// The name a stopped run keeps a file under: "_aborted" before the extension of `path`, or for
     /// the metadata file before "_meta.txt".
@@ -115,6 +126,8 @@ class TCaseCalculator : public TAggregatedObservable,
     const TRegionCounters& LastRegionCounters() const { return counters_; }
     /// Pairs computed in this run (all regions).
     long long PairsInRun() const { return pairsInRun_; }
+    /// Why the current run computed no pair ("" when it computed some); asked before FinaliseRun.
+    std::string EmptyRunReason() const;
 
   private:
     struct Batch;
@@ -127,6 +140,7 @@ class TCaseCalculator : public TAggregatedObservable,
     /// when that file cannot be used).
     bool ResolveScenario(const Ref<IProjectCase>& aCase);
     bool CheckScenario();
+    bool CheckFileNames(const Ref<IProjectCase>& aCase);
     void DescribeScenario();
     void LoadCaseObjects();
     bool Refuse(const std::string& message);
@@ -135,9 +149,11 @@ class TCaseCalculator : public TAggregatedObservable,
     void PrepareEngine();
     void WriteRejectedWithoutRegion();
     void DiscardFiles();
-    void KeepAbortedFiles();
     void WriteRunState();
-    void CommitSummary(const std::string& target);
+    void WriteShardRecord();
+    static std::string DigestOfDatabases(const Ref<IProjectCase>& aCase);
+    /// Puts the run's files in place together: under their names, or under "_aborted" names.
+    void CommitFiles(bool aborted);
     void RegionPass(const std::string& regionId, const std::string& regionName,
                     const std::vector<Ref<class TGridCell>>& cells);
     void Dispatch(Batch& next, ComputingBatch& computing);
@@ -163,6 +179,7 @@ class TCaseCalculator : public TAggregatedObservable,
     TRunFile log_;
     TRunFile issues_;
     std::string outputPath_, metaPath_, logPath_, issuesPath_;
+    std::string dataDigest_;   // a shard's reference databases
     std::string summaryPath_;  // the case summary, written aside until the run finishes
     Ref<IProjectCase> runCase_;
     std::shared_ptr<TScenario> scenario_;
@@ -172,6 +189,7 @@ class TCaseCalculator : public TAggregatedObservable,
     bool collectTraces_ = false;  // the pool's threads collect each pair's traces
     TBatchTraces batchTraces_;
     TRegionCounters counters_;
+    TRegionCounters runCounters_;  // summed over the regions of the run
     long long pairsInRun_ = 0;
     int regionsInRun_ = 0;
     std::string lastRegion_;

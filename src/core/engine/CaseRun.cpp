@@ -119,6 +119,17 @@ TCaseRunResult TCaseRun::Run() {
         throw;
     }
     result.Pairs = calculator->PairsInRun();
+    // A whole-case run that computed nothing is no result: it must not replace the last output. (A
+    // shard of no applications is part of a result and is kept.)
+    const std::string emptyReason = shard.IsSet() || stopRequested_ ? "" : calculator->EmptyRunReason();
+    if (!emptyReason.empty()) {
+        calculator->FinaliseRun(TRunEnd::Failed);
+        result.Empty = true;
+        result.Summary = "Nothing was calculated: " + emptyReason +
+                         ". The earlier files of the case are unchanged and stay the last output.";
+        GetPlatform().MessageDlg(result.Summary, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        return result;
+    }
     calculator->FinaliseRun(stopRequested_ ? TRunEnd::Aborted : TRunEnd::Finished);
     result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.Years = aCase->GetYearCount();
@@ -132,7 +143,6 @@ TCaseRunResult TCaseRun::Run() {
         return result;
     }
     if (areas->GetCount() > 0) {
-        SortFileLines(result.IssuesFile);
         result.IssueLines = ReadLinesIfAny(result.IssuesFile);
         result.Summary = Format(
             "Finished calculations for %d year(s), %d region(s) with a total of %d gridcells, in %f seconds",

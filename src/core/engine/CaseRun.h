@@ -17,6 +17,8 @@ class TGeometryFinder;
 struct TCaseRunResult {
     bool Started = false;  ///< the run took place (the checks passed)
     bool Aborted = false;
+    /// The run computed no pair: its files were discarded and the earlier ones stay; Summary says why.
+    bool Empty = false;
     int Years = 0;
     int Regions = 0;
     long long GridCells = 0;

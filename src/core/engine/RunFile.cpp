@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "common/Format.h"
@@ -28,6 +29,15 @@ void TRunFile::Create(const std::string& path, Kind kind, Cache cache) {
     Discard();
     path_ = path;
     created_ = false;
+    std::error_code error;
+    const bool named = std::filesystem::exists(std::filesystem::symlink_status(path, error));
+    try {
+        temporary_ = TFileSetCommit::ResolveTarget(path) + kTemporarySuffix;
+    } catch (const EFileSetCommit& e) {
+        if (named)
+            throw EInOutError(e.what());
+        temporary_ = path + kTemporarySuffix;  // a missing folder: the open below fails and asks
+    }
     for (int attempt = 0;; ++attempt) {
         if (OpenTemporary(cache)) {
             created_ = true;
@@ -147,7 +157,7 @@ void TRunFile::StopBypassingCache() {
     bypassingCache_ = false;
 }
 
-void TRunFile::Close() {
+void TRunFile::Finish() {
     if (fd_ < 0)
         Fail(created_ ? "file closed" : "file not open");
     try {
@@ -170,7 +180,7 @@ void TRunFile::Commit() {
 }
 
 void TRunFile::CommitAs(const std::string& path) {
-    Close();
+    Finish();
     created_ = false;
     // Replacing a file frees its blocks inside rename(), tenths of a second for gigabytes of output.
     // While the old file is held open, that waits for its close, which a background thread makes.

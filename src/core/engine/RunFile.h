@@ -6,6 +6,7 @@
 
 #include "common/DirectIo.h"
 #include "common/Error.h"
+#include "common/FileSetCommit.h"
 
 namespace mivo {
 
@@ -31,15 +32,16 @@ class TRunFile {
     enum class Kind { Output, Log };  ///< chooses the wording of the retry question
     enum class Cache { Use, Bypass };
 
-    static constexpr const char* kTemporarySuffix = ".partial";
+    static constexpr const char* kTemporarySuffix = TFileSetCommit::kTemporarySuffix;
 
     TRunFile() = default;
     ~TRunFile();
     TRunFile(const TRunFile&) = delete;
     TRunFile& operator=(const TRunFile&) = delete;
 
-    /// Creates the temporary file empty. On failure asks "Error writing to output file \"%s\"." (or
-    /// "log file") with Cancel and Retry: Retry tries once more and a second failure raises EInOutError;
+    /// Creates the temporary file empty, beside the file a link at `path` names; a folder, a pipe or a
+    /// device at `path` raises EInOutError at once. On failure asks "Error writing to output file \"%s\"."
+    /// (or "log file") with Cancel and Retry: Retry tries once more and a second failure raises EInOutError;
     /// Cancel goes on without the file, so that its first write raises.
     void Create(const std::string& path, Kind kind, Cache cache = Cache::Use);
     /// Writes the text and CR LF.
@@ -47,6 +49,9 @@ class TRunFile {
     /// Writes text as it is (the caller adds line ends).
     void Write(std::string_view text);
     void Flush();
+    /// Writes what is buffered and closes the file, which stays under its temporary name for a
+    /// TFileSetCommit to put in place with the other files of its set.
+    void Finish();
     /// Closes the file and renames it to its final name, replacing an earlier file.
     void Commit();
     /// Closes the file and renames it to `path` (a stopped run keeps its rows under another name).
@@ -57,7 +62,7 @@ class TRunFile {
     /// The final name.
     const std::string& Path() const { return path_; }
     /// Where the lines go until the file is committed.
-    std::string TemporaryPath() const { return path_ + kTemporarySuffix; }
+    const std::string& TemporaryPath() const { return temporary_; }
 
   private:
     bool OpenTemporary(Cache cache);
@@ -66,7 +71,6 @@ class TRunFile {
     void FinishBackgroundWrite();
     void WriteAll(const char* data, size_t size);
     void StopBypassingCache();
-    void Close();
     [[noreturn]] void Fail(const std::string& reason) const;
     int fd_ = -1;
     bool bypassingCache_ = false;
@@ -76,6 +80,7 @@ class TRunFile {
     std::thread writer_;
     std::string backgroundError_;
     std::string path_;
+    std::string temporary_;
     bool created_ = false;
 };
 

@@ -28,8 +28,12 @@ class TSummaryLines {
     const std::string& Result() const { return text_; }
 
   private:
-    // A quote inside a value is doubled so the line still parses as delimited text.
-    static std::string Quote(const std::string& value) {
+    // A quote inside a value is doubled so the line still parses as delimited text; a line break
+    // inside a name becomes a blank, so that every value stays on its line.
+    static std::string Quote(std::string value) {
+        for (char& c : value)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                c = ' ';
         return "\"" + ReplaceAll(value, "\"", "\"\"") + "\"";
     }
 

@@ -5,17 +5,22 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 
 #include "common/Error.h"
+#include "common/FileSetCommit.h"
+#include "common/IniFile.h"
 #include "common/FileUtils.h"
 #include "common/Format.h"
 #include "common/TextUtils.h"
 #include "core/engine/CaseCalculator.h"
 #include "core/engine/RunFile.h"
 #include "core/shards/BlockFileReader.h"
+#include "core/shards/ContentDigest.h"
 #include "core/shards/ShardPlan.h"
+#include "core/shards/ShardRecord.h"
 
 namespace mivo {
 
@@ -76,12 +81,15 @@ struct ShardMeta {
     std::vector<std::string> CaseLines;
     std::string Shard, Plan;
     bool Stopped = false;
+    std::optional<TShardRecord> Record;
 };
 
 ShardMeta ReadShardMeta(const std::string& path) {
     ShardMeta meta;
     bool inPlan = false;
-    for (const auto& line : ReadAllLines(path)) {
+    const std::vector<std::string> lines = ReadAllLines(path);
+    meta.Record = TShardRecord::FromMetaData(lines);
+    for (const auto& line : lines) {
         if (line == TShardPlan::kSection)
             inPlan = true;
         else if (line == "[RunState]")
@@ -103,29 +111,55 @@ std::string ShardList(const std::vector<int>& shards) {
     return JoinStrings(texts, ", ");
 }
 
-void CopyOutput(const TShardSet& set, TRunFile& target) {
-    bool headerWritten = false;
+void CopyOutput(const TShardSet& set, const std::vector<TShardRecord>& records, TRunFile& target) {
+    // Every shard's output is checked against its record as it is copied: the merge reads each file
+    // once, and a difference ends it before any target is put in place.
+    std::string firstHeader;
     TBlockFileReader reader;
-    for (const auto& files : set.Files) {
-        reader.Open(files.Output);
-        // Every shard with rows starts with the header; one run writes it once, before its first row.
+    for (size_t k = 0; k < set.Files.size(); ++k) {
+        const std::string& path = set.Files[k].Output;
+        reader.Open(path);
+        TContentDigest digest;
+        long long lines = 0;
+        // Every shard starts with the header; one run writes it once, before its first row.
         std::string header;
         std::string_view block = reader.Next();
         while (!block.empty()) {
+            digest.Add(block);
             const size_t lineEnd = block.find('\n');
             header.append(block.substr(0, lineEnd == std::string_view::npos ? block.size() : lineEnd + 1));
-            block = lineEnd == std::string_view::npos ? reader.Next() : block.substr(lineEnd + 1);
-            if (lineEnd != std::string_view::npos)
-                break;
+            if (lineEnd == std::string_view::npos) {
+                block = reader.Next();
+                continue;
+            }
+            ++lines;
+            block = block.substr(lineEnd + 1);
+            break;
         }
-        if (header.empty())
-            continue;
-        if (!headerWritten) {
+        if (k == 0) {
+            firstHeader = header;
             target.Write(header);
-            headerWritten = true;
+        } else if (header != firstHeader) {
+            throw EMivoError(Format("The output of shard %d (%s) does not start with the header of shard 1.",
+                                    {static_cast<int>(k + 1), path}));
         }
-        for (; !block.empty(); block = reader.Next())
+        bool first = true;
+        for (; !block.empty(); block = reader.Next()) {
+            if (!first)
+                digest.Add(block);
+            first = false;
+            lines += std::count(block.begin(), block.end(), '\n');
             target.Write(block);
+        }
+        const TShardRecord& record = records[k];
+        if (digest.Text() != record.Checksum || lines - 1 != record.Rows) {
+            throw EMivoError(
+                Format("The output of shard %d (%s) is not the one its run wrote: %d rows and "
+                       "checksum %s, its metadata records %d rows and checksum %s. Run shard "
+                       "%d again.",
+                       {static_cast<int>(k + 1), path, lines - 1, digest.Text(), record.Rows, record.Checksum,
+                        static_cast<int>(k + 1)}));
+        }
     }
 }
 
@@ -276,24 +310,69 @@ void TShardMerge::Check(const TShardSet& set) {
                    "their case definition or shard plan. Run those shards again.",
                    {set.Base, ShardList(foreign)}));
     }
+    Records(set);
+}
+
+std::vector<TShardRecord> TShardMerge::Records(const TShardSet& set) {
+    // Every shard must say what it wrote and what it read; what can be checked without reading the
+    // outputs (their sizes, the reference data) is checked here, before anything is written.
+    std::vector<TShardRecord> records;
+    std::vector<std::string> problems;
+    for (int k = 1; k <= set.Count; ++k) {
+        const TShardFiles& files = set.Files[k - 1];
+        const auto record = ReadShardMeta(files.Meta).Record;
+        if (!record) {
+            problems.push_back(
+                Format("shard %d: its metadata %s does not record its output (rows, bytes, "
+                       "checksum) and reference data",
+                       {k, files.Meta}));
+            records.emplace_back();
+            continue;
+        }
+        records.push_back(*record);
+        const std::int64_t bytes = FileSize(files.Output);
+        if (bytes != record->Bytes)
+            problems.push_back(
+                Format("shard %d: its output %s has %d bytes, its run wrote %d (emptied, cut "
+                       "or changed since)",
+                       {k, files.Output, static_cast<long long>(bytes), record->Bytes}));
+        if (k > 1 && records.front().Data != record->Data && !records.front().Data.empty())
+            problems.push_back(
+                Format("shard %d: computed on other reference data than shard 1 (the "
+                       "databases changed between the runs)",
+                       {k}));
+    }
+    if (!problems.empty())
+        throw EMivoError(Format("The shards of \"%s\" cannot be merged: %s. Run those shards again.",
+                                {set.Base, JoinStrings(problems, "; ")}));
+    return records;
 }
 
 void TShardMerge::Merge(const TShardSet& set, const TMergeTargets& targets) {
     Check(set);
+    const std::vector<TShardRecord> records = Records(set);
     TRunFile output, meta, log, issues;
+    TFileSetCommit commit;
     try {
         output.Create(targets.Output, TRunFile::Kind::Output, TRunFile::Cache::Bypass);
         meta.Create(targets.Meta, TRunFile::Kind::Output);
         log.Create(targets.Log, TRunFile::Kind::Log);
         issues.Create(targets.Issues, TRunFile::Kind::Log);
-        CopyOutput(set, output);
+        CopyOutput(set, records, output);
         for (const auto& line : ReadShardMeta(set.Files[0].Meta).CaseLines)
             meta.WriteLine(line);
         CopyLog(set, log);
         MergeIssues(set, issues);
-        // Output first: the other files then describe an output that exists.
-        for (TRunFile* file : {&output, &meta, &log, &issues})
-            file->Commit();
+        for (TRunFile* file : {&output, &meta, &log, &issues}) {
+            file->Finish();
+            commit.Add(file->Path(), file->TemporaryPath());
+        }
+        if (!targets.SessionFile.empty()) {
+            IniFile session(targets.SessionFile);
+            session.Set("LastSession", "OutputFileName", targets.SessionOutput);
+            commit.AddContent(targets.SessionFile, session.Text());
+        }
+        commit.Commit();
     } catch (...) {
         for (TRunFile* file : {&output, &meta, &log, &issues})
             file->Discard();

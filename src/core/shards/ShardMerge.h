@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/shards/ShardFiles.h"
+#include "core/shards/ShardRecord.h"
 
 namespace mivo {
 
@@ -19,6 +20,8 @@ struct TShardSet {
 /// Where the merge writes: the files a whole-case run of the case writes.
 struct TMergeTargets {
     std::string Output, Meta, Log, Issues;
+    /// The session file whose last output becomes the merged output, in the same commit ("": none).
+    std::string SessionFile, SessionOutput;
 };
 
 /// Joins the files of a case's shards into the files one run of the whole case writes, byte for
@@ -33,11 +36,17 @@ class TShardMerge {
     /// plans of that many shards (0: any). Raises EMivoError when there are none or when the folder
     /// holds shards of several plans.
     static TShardSet Find(const std::string& folder, const std::string& base, int shards = 0);
-    /// Raises EMivoError naming the missing or unfinished shards, or the shards that belong to
-    /// another run (another case definition or plan).
+    /// Raises EMivoError naming the missing or unfinished shards, the shards that belong to another
+    /// run (another case definition or plan), and those whose output is not the size their run
+    /// recorded or that were computed on other reference data than shard 1.
     static void Check(const TShardSet& set);
-    /// Checks, then writes the targets.
+    /// Checks, then writes the targets: each shard's output is compared with its recorded rows and
+    /// checksum as it is copied, and the targets (with the session's last output) are put in place
+    /// together only when every shard matched.
     static void Merge(const TShardSet& set, const TMergeTargets& targets);
+
+  private:
+    static std::vector<TShardRecord> Records(const TShardSet& set);
 };
 
 }  // namespace mivo

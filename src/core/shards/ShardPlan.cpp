@@ -32,7 +32,18 @@ TShardId TShardId::Parse(const std::string& text) {
     if (id.Count < 1 || id.Index < 1 || id.Index > id.Count)
         throw EMivoError(
             Format("The shard \"%s\" is not one of its plan: K must lie between 1 and N.", {text}));
+    if (id.Count > kMaxShards)
+        throw EMivoError(
+            Format("The shard \"%s\" is of a plan of more shards than %d, the most a case "
+                   "is split into.",
+                   {text, kMaxShards}));
     return id;
+}
+
+void TShardId::CheckCount(int shards) {
+    if (shards < 1 || shards > kMaxShards)
+        throw EMivoError(
+            Format("The number of shards must lie between 1 and %d; %d is not.", {kMaxShards, shards}));
 }
 
 TShardPlan TShardPlan::Balance(const std::vector<std::string>& codes, const std::vector<double>& work,

@@ -10,10 +10,16 @@ struct TShardId {
     int Index = 0;  ///< 1-based; 0 means the whole case
     int Count = 0;
 
+    /// The most shards of one plan: far more than any cluster runs a case on, and few enough that a
+    /// plan, its job array and the merge's open files stay small.
+    static constexpr int kMaxShards = 1000;
+
     bool IsSet() const { return Index > 0; }
     std::string Text() const;
     /// Parses "K/N"; raises EMivoError with the reason when the text is not a shard of a plan.
     static TShardId Parse(const std::string& text);
+    /// Raises EMivoError unless 1 <= shards <= kMaxShards.
+    static void CheckCount(int shards);
 };
 
 /// The split of a case's regions into shards: contiguous runs of regions in calculation order, so

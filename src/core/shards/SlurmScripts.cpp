@@ -41,8 +41,6 @@ std::string TSlurmScripts::ArrayScript(const TSlurmJob& job) {
     text += Format("#SBATCH --cpus-per-task=%d\n", {job.CpusPerTask});
     text += "#SBATCH --ntasks=1\n";
     text += "set -eu\n";
-    // The merge needs no scenario: the shards' metadata name it, and the merge refuses shards run
-    // with another scenario, or with none, as shards of another run.
     const std::string scenario = job.Scenario.empty() ? std::string() : " --scenario " + Quote(job.Scenario);
     text += Format(
         "exec %s run %s%s --shard \"${SLURM_ARRAY_TASK_ID}/%d\" --threads "
@@ -69,7 +67,10 @@ std::string TSlurmScripts::MergeScript(const TSlurmJob& job) {
     text += "#SBATCH --ntasks=1\n";
     text += "#SBATCH --cpus-per-task=1\n";
     text += "set -eu\n";
-    text += Format("exec %s merge %s --shards %d\n", {Quote(job.Program), CaseArguments(job), job.Shards});
+    // The shards of a scenario run carry its name, so the merge is told the scenario to find them.
+    const std::string scenario = job.Scenario.empty() ? std::string() : " --scenario " + Quote(job.Scenario);
+    text += Format("exec %s merge %s%s --shards %d\n",
+                   {Quote(job.Program), CaseArguments(job), scenario, job.Shards});
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -83,6 +84,10 @@ void BindRow(SqliteStatement& insert, const std::vector<TValueColumn>& columns,
         }
         double number = 0;
         if (ParseNumberField(text, decimalSeparator, number)) {
+            // An infinity or "not a number" is no indicator value: a run never writes one.
+            if (!std::isfinite(number))
+                throw EValueError(Format("Line %d, column %d (\"%s\"): \"%s\" is not a finite number.",
+                                         {lineNumber, index, columns[i].Name, std::string(text)}));
             insert.Bind(index, number);
             continue;
         }
@@ -326,8 +331,10 @@ TLoadResult TOutputLoader::Load(const std::string& outputFileName, std::unique_p
             }
             transaction.Commit();
             result.RecordCount = rows;
-            if (rowReader.CutAtEnd())
+            if (rowReader.CutAtEnd()) {
                 result.Warnings.push_back(CutFileWarning(outputFileName, rowReader.FirstLine(), rows));
+                result.Incomplete = true;
+            }
         }
 
         const std::string createMeta =
@@ -374,8 +381,10 @@ TLoadResult TOutputLoader::Load(const std::string& outputFileName, std::unique_p
         return result;
     }
     if (IsAbortedRunFile(outputFileName) ||
-        (result.MetaDataFileFound && SameText(ReadIniValue(metaFile, "RunState", "Aborted", ""), "True")))
+        (result.MetaDataFileFound && SameText(ReadIniValue(metaFile, "RunState", "Aborted", ""), "True"))) {
         result.Warnings.insert(result.Warnings.begin(), AbortedRunWarning(outputFileName));
+        result.Incomplete = true;
+    }
     progress.Step(100, "Ready!");
     result.Outcome = TLoadOutcome::Loaded;
     return result;

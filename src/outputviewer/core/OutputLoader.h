@@ -35,6 +35,8 @@ struct TLoadResult {
     /// Loaded, but incomplete: the file ends inside a row, or a stopped run wrote it. Each is a
     /// warning the user must see next to the loaded rows.
     std::vector<std::string> Warnings;
+    /// One of those warnings holds: the rows are not the whole case.
+    bool Incomplete = false;
 };
 
 /// Messages a load passes on while it runs.

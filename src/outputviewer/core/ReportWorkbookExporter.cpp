@@ -127,8 +127,10 @@ bool TReportWorkbookExporter::ExportGrids(const std::vector<const TReportGrid*>&
         return true;
     } catch (const EMivoError& e) {
         if (error)
+            // The reason the system gave follows, so that a full disk or a folder in the way is told.
             *error = "File \"" + fileName + "\" could not be saved." + "\r" + "\n" +
-                     "Close the file if it is currently open in another application and try again.";
+                     "Close the file if it is currently open in another application and try again." + "\r\n" +
+                     e.what();
         return false;
     }
 }

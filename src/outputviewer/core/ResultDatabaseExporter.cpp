@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/FileSetCommit.h"
 #include "common/FileUtils.h"
 #include "common/Format.h"
 #include "common/InstanceChannel.h"
@@ -100,12 +101,10 @@ bool TResultDatabaseExporter::CompactDatabase(const std::string& fileName) {
             SqliteDatabase db(fileName, SqliteDatabase::OpenMode::ReadWrite);
             db.Execute("VACUUM INTO " + SqlQuote(compacted) + ";");
         }
-        // Renaming over the old file replaces it in one step: there is never a moment without it.
-        std::filesystem::rename(compacted, fileName, ec);
-        if (ec) {
-            std::filesystem::remove(compacted, ec);
-            return false;
-        }
+        // Synced, then renamed over the old file: there is never a moment without it.
+        TFileSetCommit file;
+        file.Add(fileName, compacted);
+        file.Commit();
         return true;
     } catch (const EMivoError&) {
         std::filesystem::remove(compacted, ec);

@@ -59,6 +59,7 @@ void TViewerSession::Log(const std::string& line) {
 void TViewerSession::ClearLoadedState() {
     reports_.reset();
     loaded_ = false;
+    incomplete_ = false;
     recordCount_ = 0;
     fieldNames_.clear();
     compounds_.clear();
@@ -113,6 +114,7 @@ TLoadOutcome TViewerSession::LoadOutputFile(const std::string& fileName, IViewer
     }
 
     loaded_ = true;
+    incomplete_ = result.Incomplete;
     recordCount_ = result.RecordCount;
     fieldNames_ = result.FieldNames;
     // A table without the Year column lists no compounds rather than failing the load.
@@ -303,12 +305,34 @@ std::string TViewerSession::OfficeVersionText() {
     return "Office Version Not Found";
 }
 
+namespace {
+// Rows of a stopped run or of a cut file are not the whole case: whoever reads the data version
+// sees it in its name and stamp.
+std::string MarkedIncomplete(std::string text, bool incomplete) {
+    return incomplete ? text + " (incomplete)" : text;
+}
+}  // namespace
+
 std::string TViewerSession::VersionStamp() const {
-    return TResultDatabaseExporter::VersionStamp(metaData_.Project, metaData_.Case, fileDate_);
+    return MarkedIncomplete(
+        TResultDatabaseExporter::VersionStamp(metaData_.Project, metaData_.Case, fileDate_), incomplete_);
 }
 
 std::string TViewerSession::ServerDataVersionName() const {
-    return serverDataVersion_.empty() ? metaData_.Project + " : " + metaData_.Case : serverDataVersion_;
+    return MarkedIncomplete(
+        serverDataVersion_.empty() ? metaData_.Project + " : " + metaData_.Case : serverDataVersion_,
+        incomplete_);
+}
+
+bool TViewerSession::RefuseIncompleteExport() const {
+    if (!incomplete_ || allowIncomplete_)
+        return false;
+    GetPlatform().ShowError(
+        Format("The output file \"%s\" is incomplete (written by a stopped run, or cut inside a row), so it "
+               "is not exported: the result database would hold part of a case as if it were all of it. "
+               "Export it with --allow-incomplete to store it as a data version marked \"incomplete\".",
+               {captionFile_}));
+    return true;
 }
 
 bool TViewerSession::ExportsToServer() const {
@@ -320,6 +344,8 @@ bool TViewerSession::SaveToResultServer(const std::string& server, IViewerProgre
         GetPlatform().ShowWarning("Please open a csv file first!");
         return false;
     }
+    if (RefuseIncompleteExport())
+        return false;
     TProgressUpdater update(progress);
     return ExportToServer(server, update);
 }
@@ -353,6 +379,8 @@ bool TViewerSession::SaveToMivoStudio(IViewerProgress* progress) {
         GetPlatform().ShowWarning("Please open a csv file first!");
         return false;
     }
+    if (RefuseIncompleteExport())
+        return false;
     TProgressUpdater update(progress);
     // A server keeps every version side by side and serves running explorers meanwhile: nothing to
     // close, nothing to compact.

@@ -127,6 +127,11 @@ class TViewerSession {
         serverDataVersion_ = name;
         replaceServerDataVersion_ = replace;
     }
+    /// Lets the next exports store an incomplete file (a stopped run's, or one cut inside a row); its
+    /// data version's name and stamp then say "incomplete". Without it such a file is refused.
+    void SetAllowIncomplete(bool allow) { allowIncomplete_ = allow; }
+    /// Whether the loaded file is incomplete.
+    bool Incomplete() const { return loaded_ && incomplete_; }
     /// The name the next export to a result server gives its data version.
     std::string ServerDataVersionName() const;
     /// Whether the result database is a result server.
@@ -148,6 +153,8 @@ class TViewerSession {
     void ClearLoadedState();
     bool AskToOpen(const std::string& fileName, TProgressUpdater& progress);
     bool ExportToServer(const std::string& server, TProgressUpdater& progress);
+    /// Tells the user and returns true when the loaded file is incomplete and that is not allowed.
+    bool RefuseIncompleteExport() const;
     TCompoundReportBuilder& Reports();
 
     TViewerPaths paths_;
@@ -160,6 +167,8 @@ class TViewerSession {
     std::unique_ptr<SqliteDatabase> db_;
     std::unique_ptr<TCompoundReportBuilder> reports_;
     bool loaded_ = false;
+    bool incomplete_ = false;
+    bool allowIncomplete_ = false;
     TOutputMetaData metaData_;
     std::vector<std::string> panelLines_;
     std::string captionFile_;

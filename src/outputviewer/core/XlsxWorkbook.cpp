@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Error.h"
+#include "common/FileSetCommit.h"
 #include "common/FileUtils.h"
 
 namespace mivo {
@@ -29,7 +30,9 @@ struct TXlsxWorkbook::Impl {
 
 TXlsxWorkbook::TXlsxWorkbook(std::string fileName) : impl_(std::make_unique<Impl>()) {
     impl_->fileName = std::move(fileName);
-    impl_->tempName = ExtractFilePath(impl_->fileName) + "." + ExtractFileName(impl_->fileName) + ".tmp";
+    // A folder, pipe or device is refused before anything is written; a link gets its file replaced.
+    const std::string target = TFileSetCommit::ResolveTarget(impl_->fileName);
+    impl_->tempName = ExtractFilePath(target) + "." + ExtractFileName(target) + ".tmp";
     impl_->workbook = workbook_new(impl_->tempName.c_str());
     if (!impl_->workbook)
         throw EFileError("Cannot create workbook \"" + impl_->fileName + "\"");
@@ -96,12 +99,9 @@ void TXlsxWorkbook::Save() {
         std::filesystem::remove(impl_->tempName, ec);
         throw EFileError("Cannot write \"" + impl_->fileName + "\": " + lxw_strerror(result));
     }
-    std::filesystem::rename(impl_->tempName, impl_->fileName, ec);
-    if (ec) {
-        const std::string reason = ec.message();
-        std::filesystem::remove(impl_->tempName, ec);
-        throw EFileError("Cannot write \"" + impl_->fileName + "\": " + reason);
-    }
+    TFileSetCommit file;
+    file.Add(impl_->fileName, impl_->tempName);
+    file.Commit();
 }
 
 }  // namespace mivo

@@ -1,13 +1,17 @@
 // The merge of shard files on small hand-made shards: what one run of the whole case would write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "common/Error.h"
 #include "common/FileUtils.h"
 #include "core/engine/RunFile.h"
 #include "core/shards/BlockFileReader.h"
+#include "core/shards/ContentDigest.h"
 #include "core/shards/ShardMerge.h"
+#include "core/shards/ShardRecord.h"
 #include "support/TestSupport.h"
 
 namespace mivo {
@@ -17,18 +21,34 @@ const std::string kCaseLines = "[CaseDescription]\r\nCase=c\r\n\r\n";
 
 struct Shard {
     std::string output, log, issues;
+    std::string data = "refdata1";  // the digest of the reference data the shard read
 };
 
+// The shard files as a shard run leaves them, its metadata recording the output and the data.
 void WriteShards(const test::TempDir& dir, const std::vector<Shard>& shards) {
     const int n = static_cast<int>(shards.size());
     for (int k = 1; k <= n; ++k) {
+        const Shard& shard = shards[k - 1];
         const TShardFiles files = TShardFiles::Of(dir.Path().string() + "/", "p_c_1_2", k, n);
-        WriteFileAtomic(files.Output, shards[k - 1].output);
-        WriteFileAtomic(files.Log, shards[k - 1].log);
-        WriteFileAtomic(files.Issues, shards[k - 1].issues);
-        WriteFileAtomic(files.Meta, kCaseLines + "[ShardPlan]\r\nShard=" + std::to_string(k) + "/" +
-                                        std::to_string(n) + "\r\nPlan=A|B|\r\n\r\n");
+        WriteFileAtomic(files.Output, shard.output);
+        WriteFileAtomic(files.Log, shard.log);
+        WriteFileAtomic(files.Issues, shard.issues);
+        TContentDigest digest;
+        digest.Add(shard.output);
+        const long long lines = std::count(shard.output.begin(), shard.output.end(), '\n');
+        TShardRecord record{lines - 1, static_cast<long long>(shard.output.size()), digest.Text(),
+                            shard.data};
+        std::string meta = kCaseLines + "[ShardPlan]\r\nShard=" + std::to_string(k) + "/" +
+                           std::to_string(n) + "\r\nPlan=A|B|\r\n\r\n";
+        for (const std::string& line : record.MetaDataLines())
+            meta += line + "\r\n";
+        WriteFileAtomic(files.Meta, meta);
     }
+}
+
+TMergeTargets TargetsIn(const test::TempDir& dir) {
+    const std::string folder = dir.Path().string() + "/";
+    return {folder + "out.csv", folder + "meta.txt", folder + "log.txt", folder + "issues.txt", "", ""};
 }
 
 std::string Block(const std::string& region, const std::string& years) {
@@ -40,9 +60,9 @@ TEST(ShardMergeTest, RowsLogAndIssuesComeOutAsOneRunWritesThem) {
     WriteShards(dir, {{"H\r\nrow1\r\n", Block("A", "(1): 2009"), "b\r\nZeta\r\n"},
                       {"H\r\nrow2\r\nrow3\r\n", Block("B", "(1): 2011") + Block("C", "(2): 2008,2011"),
                        "a\r\nB\r\nc\r\nzeta\r\n"},
-                      {"", "", ""}});
+                      {"H\r\n", "", ""}});
     const std::string folder = dir.Path().string() + "/";
-    TMergeTargets targets{folder + "out.csv", folder + "meta.txt", folder + "log.txt", folder + "issues.txt"};
+    const TMergeTargets targets = TargetsIn(dir);
     TShardMerge::Merge(TShardMerge::Find(folder, ""), targets);
 
     EXPECT_EQ(test::ReadFile(targets.Output), "H\r\nrow1\r\nrow2\r\nrow3\r\n");
@@ -72,9 +92,9 @@ TEST(ShardMergeTest, LargeShardsComeOutByteForByte) {
     };
     const std::string header = "Header;" + std::string(5000, 'h') + "\r\n";
     const std::string rows1 = rows(0, 90001), rows2 = rows(90001, 150007);
-    WriteShards(dir, {{header + rows1, "", ""}, {"", "", ""}, {header + rows2, "", ""}});
+    WriteShards(dir, {{header + rows1, "", ""}, {header, "", ""}, {header + rows2, "", ""}});
     const std::string folder = dir.Path().string() + "/";
-    TMergeTargets targets{folder + "out.csv", folder + "meta.txt", folder + "log.txt", folder + "issues.txt"};
+    const TMergeTargets targets = TargetsIn(dir);
     TShardMerge::Merge(TShardMerge::Find(folder, ""), targets);
     EXPECT_TRUE(test::ReadFile(targets.Output) == header + rows1 + rows2);
 }
@@ -104,9 +124,9 @@ TEST(BlockFileReaderTest, UnreadableFilesFailByNameAndTheReaderGoesOn) {
 TEST(ShardMergeTest, RefusedSetsNameTheShardsAndWriteNothing) {
     test::TempDir dir;
     const std::string folder = dir.Path().string() + "/";
-    WriteShards(dir, {{"H\r\n1\r\n", "", ""}, {"H\r\n2\r\n", "", ""}, {"", "", ""}});
+    WriteShards(dir, {{"H\r\n1\r\n", "", ""}, {"H\r\n2\r\n", "", ""}, {"H\r\n", "", ""}});
     std::remove(TShardFiles::Of(folder, "p_c_1_2", 2, 3).Output.c_str());
-    TMergeTargets targets{folder + "out.csv", folder + "meta.txt", folder + "log.txt", folder + "issues.txt"};
+    const TMergeTargets targets = TargetsIn(dir);
     try {
         TShardMerge::Merge(TShardMerge::Find(folder, ""), targets);
         FAIL() << "an incomplete set was merged";
@@ -115,6 +135,52 @@ TEST(ShardMergeTest, RefusedSetsNameTheShardsAndWriteNothing) {
     }
     EXPECT_FALSE(FileExists(targets.Output));
     EXPECT_THROW(TShardMerge::Find(folder, "other"), EMivoError);
+}
+
+// A shard whose output changed after its run, or that read other reference data, is named with what
+// differs, and nothing is written.
+TEST(ShardMergeTest, DamagedShardsAreNamedWithWhatDiffers) {
+    const std::string header = "Year,Value\r\n";
+    const std::string rows = "2009,1.5\r\n2010,2.25\r\n";
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& output)> damage;  // the output of shard 2
+        std::string data2;                                      // the reference data of shard 2
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"emptied", [](const std::string& f) { WriteFileAtomic(f, ""); }, "refdata1", "shard 2: its output"},
+        {"truncated mid-row", [&](const std::string& f) { WriteFileAtomic(f, header + rows.substr(0, 12)); },
+         "refdata1", "has 24 bytes, its run wrote 33"},
+        {"header removed", [&](const std::string& f) { WriteFileAtomic(f, rows); }, "refdata1",
+         "has 21 bytes, its run wrote 33"},
+        {"a value edited",
+         [&](const std::string& f) { WriteFileAtomic(f, header + "2009,9.5\r\n2010,2.25\r\n"); }, "refdata1",
+         "The output of shard 2"},
+        {"computed on changed data", nullptr, "refdata2", "shard 2: computed on other reference data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string folder = dir.Path().string() + "/";
+        Shard second{header + rows, "", ""};
+        second.data = c.data2;
+        WriteShards(dir, {{header + "2008,1\r\n", "", ""}, second});
+        if (c.damage)
+            c.damage(TShardFiles::Of(folder, "p_c_1_2", 2, 2).Output);
+        dir.Write("out.csv", "earlier output");
+        const TMergeTargets targets = TargetsIn(dir);
+        try {
+            TShardMerge::Merge(TShardMerge::Find(folder, ""), targets);
+            ADD_FAILURE() << "merged";
+        } catch (const EMivoError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(test::ReadFile(targets.Output), "earlier output");
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();
+        EXPECT_FALSE(FileExists(targets.Meta));
+    }
 }
 
 }  // namespace
