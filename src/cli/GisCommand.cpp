@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -76,13 +75,8 @@ void RunGis(const GisOptions& options) {
     const std::string geoPackage = options.GeoPackage.empty() ? "" : ExpandFileName(options.GeoPackage);
     const std::string rasterFile = options.Raster.empty() ? "" : ExpandFileName(options.Raster);
     for (const std::string& file : {geoPackage, rasterFile}) {
-        if (file.empty())
-            continue;
-        const std::string target = TFileSetCommit::ResolveTarget(file);
-        std::error_code error;
-        if (std::filesystem::equivalent(target, input, error))
-            throw gis::EGisError("The file to write \"" + file + "\" is the input " + input +
-                                 "; give another name.");
+        if (!file.empty())
+            TFileSetCommit::RefuseOverwriting(file, input);
     }
     if (!geoPackage.empty() && geoPackage == rasterFile)
         throw gis::EGisError("The GeoPackage and the raster cannot both be written to " + geoPackage);

@@ -103,6 +103,13 @@ std::string TFileSetCommit::ResolveTarget(const std::string& path) {
     return resolved;
 }
 
+void TFileSetCommit::RefuseOverwriting(const std::string& target, const std::string& input) {
+    std::error_code error;
+    if (fs::equivalent(ResolveTarget(target), input, error))
+        throw EFileSetCommit(
+            Format("The file to write \"%s\" is the input %s; give another name.", {target, input}));
+}
+
 void TFileSetCommit::RestoreCutCommit(const std::string& target) {
     // A commit killed between its renames left the earlier file here: it comes back first, so that
     // the set is again the one before that commit.

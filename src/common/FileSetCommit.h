@@ -59,6 +59,8 @@ class TFileSetCommit {
     /// The real file a path names: links followed, the folder must exist; raises EFileSetCommit for a
     /// folder, a pipe, a device or a socket.
     static std::string ResolveTarget(const std::string& path);
+    /// Raises when writing `target` would replace `input`, under any name or through a link.
+    static void RefuseOverwriting(const std::string& target, const std::string& input);
 
     /// Makes the Nth step from now fail, as MIVO_FAULT_AT does for a process (0: none); for tests.
     static void InjectFault(long step);

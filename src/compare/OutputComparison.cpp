@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "common/ComparisonColumn.h"
+#include "common/FileSetCommit.h"
 #include "common/FileUtils.h"
 #include "common/Format.h"
 #include "common/TextUtils.h"
@@ -364,8 +365,17 @@ TComparisonResult TOutputComparison::Run(const std::string& baseFile, const std:
     result.Files = {prefix + "_pairs.csv", prefix + "_unmatched.csv", prefix + ".xlsx", prefix + ".html"};
     if (FileExists(ChangeFileExt(baseFile, "_meta.txt")))
         result.Files.push_back(prefix + "_pairs_meta.txt");
+    // Every file is written under a temporary name and the set is put in place at the end, so a
+    // failure anywhere leaves the earlier files as they were; neither output is ever among them.
+    TFileSetCommit files;
+    std::vector<std::string> temporaries;
+    for (const std::string& file : result.Files) {
+        for (const std::string& input : {baseFile, alternativeFile})
+            TFileSetCommit::RefuseOverwriting(file, input);
+        temporaries.push_back(files.Add(file));
+    }
 
-    TWriter pairs(result.Files[0], separator_, decimal_);
+    TWriter pairs(temporaries[0], separator_, decimal_);
     for (size_t c : layout.Carried)
         pairs.Text(layout.Header[c], false);
     for (const auto& indicator : layout.Indicators) {
@@ -379,7 +389,7 @@ TComparisonResult TOutputComparison::Run(const std::string& baseFile, const std:
         }
     }
     pairs.EndLine();
-    TWriter unmatched(result.Files[1], separator_, decimal_);
+    TWriter unmatched(temporaries[1], separator_, decimal_);
     for (const char* name : {"GridCell", "ApplicationID", "CompoundID", "NUTS1", "Only in"})
         unmatched.Text(name, false);
     unmatched.EndLine();
@@ -487,13 +497,15 @@ TComparisonResult TOutputComparison::Run(const std::string& baseFile, const std:
     }
     pairs.Close();
     unmatched.Close();
-    WritePairsMetaData(baseFile, alternativeFile, prefix + "_pairs_meta.txt");
+    if (temporaries.size() > 4)
+        WritePairsMetaData(baseFile, alternativeFile, temporaries[4]);
     if (OnProgress)
         OnProgress(100);
 
     const TComparisonReport report(result);
-    report.WriteWorkbook(result.Files[2]);
-    report.WriteSummary(result.Files[3], baseFile, alternativeFile, result.Files[1]);
+    report.WriteWorkbook(temporaries[2]);
+    report.WriteSummary(temporaries[3], baseFile, alternativeFile, result.Files[1]);
+    files.Commit();
     return result;
 }
 

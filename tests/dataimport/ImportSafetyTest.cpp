@@ -69,7 +69,9 @@ TEST_F(ImportSafetyTest, AReportThatCannotBeWrittenFailsTheImportBeforeAnyRowIsC
     TImportOptions options = Options(dir.Write("new.csv", std::string(kCropsHeader) + "3,Barley,12\n"),
                                      TImportOptions::TMode::Replace);
     options.ReportFile = dir.File("missing/r.csv");
-    EXPECT_THROW_MSG(ImportTable(options), EMivoError, "Unable to write the file: " + options.ReportFile);
+    EXPECT_THROW_MSG(ImportTable(options), EMivoError,
+                     "Cannot write \"" + options.ReportFile + "\": the folder " + dir.File("missing") +
+                         " does not exist.");
     EXPECT_EQ(test::ReadFile(layout.MivoDatabase), before);
     options.ReportFile = dir.File("r.csv");
     EXPECT_TRUE(ImportTable(options).Written);

@@ -296,6 +296,11 @@ TEST_F(AllOrNothingTest, EveryCommandChangesAllItsFilesOrNone) {
          {"report", output, "--all", "-o", root + "files/report.xlsx", "--install", root},
          {"files/report.xlsx"},
          false},
+        {"compare",
+         {"compare", output, output, "-o", root + "files/cmp"},
+         {"files/cmp_pairs.csv", "files/cmp_unmatched.csv", "files/cmp.xlsx", "files/cmp.html",
+          "files/cmp_pairs_meta.txt"},
+         false},
         {"check report", {"check", root, "--report", root + "files/check.csv"}, {"files/check.csv"}},
     };
     TCounts counts;

@@ -141,6 +141,13 @@ TEST_F(CommandRefusalTest, RefusedCommandsSayWhyAndTouchNoFile) {
         {"report to a device", nullptr, {"check", root, "--report", "/dev/full"}, {}, 1, "it is a device"},
         {"gis into a folder", nullptr, {"gis", output, "-o", root + "files"}, {}, 1, "it is a folder"},
         {"gis over its input", nullptr, {"gis", output, "-o", output}, {}, 1, "is the input"},
+        // The alternative is named like the comparison's own pairs file.
+        {"compare over its alternative",
+         [&] { fs::copy_file(output, root + "files/alt_pairs.csv", fs::copy_options::overwrite_existing); },
+         {"compare", output, root + "files/alt_pairs.csv", "-o", root + "files/alt"},
+         {},
+         1,
+         "is the input"},
         {"export of a cut output",
          nullptr,
          {"export", cut, "--install", root},
