@@ -117,6 +117,17 @@ const std::set<std::string>* TTableValidator::KnownValues(const TTableReference&
     return &known_.emplace(id, std::move(values)).first->second;
 }
 
+std::string TTableValidator::RowKey(const TSourceRow& row) const {
+    std::vector<std::string> parts;
+    for (int position : keyPositions_) {
+        const TBinding& binding = bindings_[static_cast<std::size_t>(position)];
+        const std::size_t at = static_cast<std::size_t>(binding.Source);
+        const TRawValue raw = at < row.Values.size() ? row.Values[at] : TRawValue::Null();
+        parts.push_back(binding.Column + " " + (raw.Kind == TRawValue::Type::Null ? "NULL" : MatchText(raw)));
+    }
+    return JoinStrings(parts, ", ");
+}
+
 std::string TTableValidator::KeyText(const std::vector<TRawValue>& stored) const {
     std::vector<std::string> parts;
     for (int position : keyPositions_)
@@ -197,12 +208,18 @@ TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidatio
     for (const TSourceRow& row : source.Rows) {
         ++result.RowsRead;
         bool rowOk = true;
+        const std::string rowKey = RowKey(row);
         auto problem = [&](const TBinding& b, const TRawValue& raw, const std::string& rule,
                            const std::string& message, bool warning) {
-            report.Add({source.Label, row.Line, b.Column,
-                        raw.Kind == TRawValue::Type::Null ? "" : raw.Display(), rule, message, warning});
+            report.Add({source.Label, row.Line, b.Column, raw.Kind == TRawValue::Type::Null ? "" : raw.Display(),
+                        rule, rowKey.empty() ? message : rowKey + ": " + message, warning, rowKey});
             rowOk = rowOk && warning;
         };
+        // A fault the run survives (it rejects the application, falls back and says so) is a warning.
+        auto survives = [this](TRunEffect effect) {
+            return table_.RowFaultsAreWarnings || IsWarningEffect(effect);
+        };
+        std::vector<TJudgement> judged(bindings_.size());
         std::vector<TRawValue> stored;
         stored.reserve(bindings_.size());
         std::vector<bool> valueOk(bindings_.size(), true);
@@ -214,6 +231,7 @@ TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidatio
                 raw.Kind == TRawValue::Type::Text && raw.Text.find('.') == std::string::npos)
                 raw.Text = ReplaceAll(raw.Text, ",", ".");
             const TJudgement judgement = Judge(binding.Rule, raw, false);
+            judged[b] = judgement;
             if (!judgement.Ok) {
                 problem(binding, raw, judgement.IsNull ? "a value is required" : KindRule(binding.Rule.Kind),
                         judgement.Problem, false);
@@ -225,7 +243,28 @@ TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidatio
                 !binding.Rule.InRange(judgement.Number))
                 problem(binding, raw, binding.Rule.RangeText(), Judge(binding.Rule, raw, true).Problem,
                         table_.RowFaultsAreWarnings);
+            if (const std::string wrong = VocabularyProblem(binding.Rule, judgement); !wrong.empty())
+                problem(binding, raw, "one of " + binding.Rule.VocabularyText(),
+                        binding.Rule.Fallback.empty()
+                            ? wrong
+                            : wrong + Format("; the run uses %s", {std::string(binding.Rule.Fallback)}),
+                        survives(binding.Rule.Effect));
             stored.push_back(Stored(binding.Rule, raw, judgement));
+        }
+        const TRowValues values = [&](std::string_view column) -> const TJudgement* {
+            for (std::size_t b = 0; b < bindings_.size(); ++b)
+                if (SameText(bindings_[b].Column, column))
+                    return valueOk[b] ? &judged[b] : nullptr;
+            return nullptr;
+        };
+        for (const TRowRule& rule : table_.Rules().RowRules) {
+            const std::string wrong = rule.Judge(values);
+            if (wrong.empty())
+                continue;
+            for (std::size_t b = 0; b < bindings_.size(); ++b)
+                if (SameText(bindings_[b].Column, rule.Column))
+                    problem(bindings_[b], row.Values[static_cast<std::size_t>(bindings_[b].Source)],
+                            std::string(rule.Text), wrong, survives(rule.Effect));
         }
         bool keyOk = keyComplete && table_.UniqueKey;
         for (int position : keyPositions_)
@@ -253,7 +292,7 @@ TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidatio
                         false);
             }
         }
-        for (const TTableReference& reference : table_.References) {
+        for (const TTableReference& reference : table_.References()) {
             for (std::size_t b = 0; b < bindings_.size(); ++b) {
                 if (!SameText(bindings_[b].Column, reference.Column) || !valueOk[b] ||
                     stored[b].Kind == TRawValue::Type::Null)
@@ -264,8 +303,9 @@ TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidatio
                     problem(bindings_[b], stored[b],
                             Format("a %s of %s",
                                    {std::string(reference.TargetColumn), std::string(reference.Table)}),
-                            Format("'%s' is not in %s", {value, std::string(reference.Table)}),
-                            table_.RowFaultsAreWarnings);
+                            Format("'%s' is not in %s: %s",
+                                   {value, std::string(reference.Table), std::string(reference.Consequence)}),
+                            survives(reference.Effect));
             }
         }
         if (rowOk)

@@ -9,6 +9,7 @@
 #include "core/refdata/entities/ApplicationMethod.h"
 #include "core/refdata/entities/Compound.h"
 #include "core/refdata/entities/Crop.h"
+#include "core/refdata/ValidationRules.h"
 #include "core/refdata/entities/RefDataObject.h"
 
 namespace mivo {
@@ -23,10 +24,6 @@ struct TApplicationEvent {
 };
 using TApplicationEventArray = std::vector<TApplicationEvent>;
 
-/// Validity of a method with a formulation (EC, GRANULAR, WP), ignoring case; unknown pairs are invalid.
-bool IsValidMethodForFormulation(const std::string& method, const std::string& formulation);
-/// Validity of a method with a crop system (0 open field, 1 greenhouse), ignoring case.
-bool IsValidMethodForCropSystem(const std::string& method, int cropSystem);
 /// Month 1..12 of a day of the year (a day below 0 gets 365 added, above 365 subtracted; day 0 is January).
 int MonthOfDay(int day);
 /// The application events centred on `dayNr` (first day rounded half to even), each day brought
