@@ -190,6 +190,10 @@ class TCompoundApplication final : public ICompoundApplication, public TRefDataO
     const TCrop* CropObj() const { return cropObj_; }
     const TCompound* CompoundObj() const { return compoundObj_; }
 
+    /// The row's crop or compound could not be read, so no case selection can name them: the run
+    /// still lists the application as rejected rather than losing it unseen.
+    bool IdentityUnread() const { return Unread("APPLICATION_CROP_ID") || Unread("COMPOUND_ID"); }
+
   private:
     void Validate();
     bool Unread(std::string_view column) const;
