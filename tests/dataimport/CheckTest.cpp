@@ -61,12 +61,12 @@ TEST(CheckTest, DemoInstallationPassesAndBrokenPartsAreFound) {
     std::vector<std::string> found;
     for (const TValidationProblem& p : broken.Problems())
         if (!p.Warning)
-            found.push_back(p.File + "|" + std::to_string(p.Line) + "|" + p.Column + "|" + p.Message);
+            found.push_back(p.File + "|" + p.Key + "|" + p.Column + "|" + p.Message);
     const std::vector<std::string> expected = {
-        "maps|0||the map " + demo.GridShapeFile + " of GRID_10K is missing",
-        demo.Folder + "xml/Legends.xml|0||the catalogue file of [XMLLegends] is missing",
-        "MIVO_demo.sqlite table CROPS|0||the table has no rows yet",
-        "MIVO_demo.sqlite table GRIDCELLS_10K|3|SOIL_PH|'acid' is not a number",
+        "maps|||the map " + demo.GridShapeFile + " of GRID_10K is missing",
+        demo.Folder + "xml/Legends.xml|||the catalogue file of [XMLLegends] is missing",
+        "MIVO_demo.sqlite table CROPS|||the table has no rows yet",
+        "MIVO_demo.sqlite table GRIDCELLS_10K|ID_10K 10kmE431N318|SOIL_PH|'acid' is not a number",
     };
     EXPECT_EQ(found, expected) << broken.Text();
 }

@@ -68,9 +68,18 @@ std::string TRunForecast::Label(const std::string& database, const std::string& 
     return Format("%s table %s", {fs::path(databases_.FileOf(database)).filename().string(), table});
 }
 
+std::string TRunForecast::TableLabel(const std::string& dataType) const {
+    // The table the user fills, rather than the view the run reads it through.
+    for (const TReferenceTable& table : ReferenceTables())
+        if (SameText(table.DataType, dataType))
+            return Label(std::string(table.Database()), std::string(table.Name));
+    const TTableRules& rules = ValidationRules(dataType);
+    return Label(std::string(rules.Database), Query(dataType));
+}
+
 void TRunForecast::Add(const std::string& file, const std::string& key, const std::string& column,
                        const std::string& rule, const std::string& message, bool warning) {
-    report_.Add({file, 0, column, "", rule, key.empty() ? message : key + ": " + message, warning, key});
+    report_.Add({file, 0, column, "", rule, message, warning, key});
 }
 
 void TRunForecast::Run() {
@@ -95,7 +104,8 @@ bool TRunForecast::ColumnsTheRunNeeds() {
             continue;
         const std::string database(rules.Database);
         const std::string query = Query(std::string(rules.DataType));
-        if (databases_.FileOf(database).empty() || query.empty() || !databases_.Open(database).HasTableOrView(query))
+        if (databases_.FileOf(database).empty() || query.empty() ||
+            !databases_.Open(database).HasTableOrView(query))
             continue;
         const std::vector<TTableColumn> columns = SchemaColumns(databases_.Open(database), query);
         for (const TColumnRule& rule : rules.Columns) {
@@ -107,9 +117,10 @@ bool TRunForecast::ColumnsTheRunNeeds() {
             if (found)
                 continue;
             complete = false;
-            Add(Label(database, query), "", std::string(rule.Column), "a column the run reads",
-                Format("the column is missing; the run stops with \"Field '%s' not found\"",
-                       {std::string(rule.Column)}),
+            Add(TableLabel(std::string(rules.DataType)), "", std::string(rule.Column),
+                "a column the run reads",
+                Format("%s has no column %s; the run stops with \"Field '%s' not found\"",
+                       {query, std::string(rule.Column), std::string(rule.Column)}),
                 false);
         }
     }
@@ -119,8 +130,9 @@ bool TRunForecast::ColumnsTheRunNeeds() {
 void TRunForecast::ReadCrops() {
     SqliteDatabase& db = databases_.Open("MIVO");
     const std::string crops = Query("Crops");
-    auto row = db.Prepare("SELECT APPLICATION_CROP_ID, CROP_MAP_CODE, FOCUS_INTERCEPTION_CROP_ID, CROP_SYSTEM FROM [" +
-                          crops + "]");
+    auto row = db.Prepare(
+        "SELECT APPLICATION_CROP_ID, CROP_MAP_CODE, FOCUS_INTERCEPTION_CROP_ID, CROP_SYSTEM FROM [" + crops +
+        "]");
     while (row.Step()) {
         TCrop crop;
         crop.MapCode = Trim(row.GetText(1));
@@ -152,8 +164,8 @@ void TRunForecast::ReadCells() {
         cell.Id = row.GetText(id);
         cell.CalendarRegion = MatchText(ValueAt(row, region));
         for (const auto& [index, code] : areaColumns)
-            if (row.ValueType(index) != SqliteValueType::Null && row.ValueType(index) != SqliteValueType::Text &&
-                row.GetDouble(index) > 0)
+            if (row.ValueType(index) != SqliteValueType::Null &&
+                row.ValueType(index) != SqliteValueType::Text && row.GetDouble(index) > 0)
                 cell.Crops.insert(code);
         cells_[row.GetText(nuts1)].push_back(std::move(cell));
     }
@@ -169,15 +181,16 @@ void TRunForecast::CellsNotAssessed() {
         const std::string column(rule.Column);
         auto row = db.Prepare("SELECT ID_10K FROM [" + table + "] WHERE [" + column + "] = -9999");
         while (row.Step())
-            Add(Label("MIVO", table), "ID_10K " + row.GetText(0), column, "a known value (not -9999)",
+            Add(TableLabel("GridCells_10k"), "ID_10K " + row.GetText(0), column, "a known value (not -9999)",
                 "-9999 (unknown): every model of the cell's pairs writes -9999 (not assessed)", true);
     }
 }
 
 void TRunForecast::CropAreaColumns() {
-    const std::string table = Query("GridCells_10k");
+    if (cells_.empty())
+        return;  // the empty table is reported by itself
     if (cropCodes_.empty()) {
-        Add(Label("MIVO", table), "", "CM_<code>_HA", "crop-area columns",
+        Add(TableLabel("GridCells_10k"), "", "CM_<code>_HA", "crop-area columns",
             "the table has no crop-area column: no application reaches a grid cell", false);
         return;
     }
@@ -186,7 +199,7 @@ void TRunForecast::CropAreaColumns() {
         for (const TCell& cell : cells)
             anyArea = anyArea || !cell.Crops.empty();
     if (!anyArea)
-        Add(Label("MIVO", table), "", "CM_<code>_HA", "a crop area above 0",
+        Add(TableLabel("GridCells_10k"), "", "CM_<code>_HA", "a crop area above 0",
             "every crop-area column is empty: no application reaches a grid cell and a run computes nothing",
             false);
 }
@@ -194,22 +207,26 @@ void TRunForecast::CropAreaColumns() {
 void TRunForecast::Applications() {
     SqliteDatabase& usage = databases_.Open("USAGE");
     const std::string table = Query("Applications");
-    const std::string label = Label("USAGE", table);
-    const std::string cropsLabel = Label("MIVO", Query("Crops"));
+    const std::string label = TableLabel("Applications");
+    const std::string cropsLabel = TableLabel("Crops");
     const std::string poemTable = Query("POEM");
     std::set<std::pair<std::string, std::string>> poem;
     {
-        auto row = databases_.Open("MIVO").Prepare("SELECT METHOD_OF_APPLICATION, FORMULATION FROM [" + poemTable + "]");
+        auto row = databases_.Open("MIVO").Prepare("SELECT METHOD_OF_APPLICATION, FORMULATION FROM [" +
+                                                   poemTable + "]");
         while (row.Step())
             poem.emplace(UpperCase(Trim(row.GetText(0))), UpperCase(Trim(row.GetText(1))));
     }
     std::set<std::pair<std::string, std::string>> calendarGaps;
-    auto row = usage.Prepare("SELECT APPLICATION_ID, REGION_NUTS1_ID, APPLICATION_CROP_ID, METHOD_OF_APPLICATION, "
-                             "FORMULATION FROM [" + table + "]");
+    auto row = usage.Prepare(
+        "SELECT APPLICATION_ID, REGION_NUTS1_ID, APPLICATION_CROP_ID, METHOD_OF_APPLICATION, "
+        "FORMULATION FROM [" +
+        table + "]");
     while (row.Step()) {
         const std::string key = "APPLICATION_ID " + NumberOrText(ValueAt(row, 0));
         const std::string region = row.GetText(1);
-        const std::string method = UpperCase(Trim(row.GetText(3))), formulation = UpperCase(Trim(row.GetText(4)));
+        const std::string method = UpperCase(Trim(row.GetText(3))),
+                          formulation = UpperCase(Trim(row.GetText(4)));
         applicationRegions_.insert(region);
         const auto crop = crops_.find(MatchText(ValueAt(row, 2)));
         const auto cells = cells_.find(region);
@@ -238,15 +255,18 @@ void TRunForecast::Applications() {
         }
         if (!reached)
             Add(label, key, "APPLICATION_CROP_ID", "a crop grown in a cell of the region",
-                Format("no grid cell of region %s grows crop %s (CM_%s_HA above 0): the run computes nothing for it",
+                Format("no grid cell of region %s grows crop %s (CM_%s_HA above 0): the run computes nothing "
+                       "for it",
                        {region, crop->first, crop->second.MapCode}),
                 true);
     }
     for (const auto& [crop, region] : calendarGaps)
-        Add(cropsLabel, "APPLICATION_CROP_ID " + crop, "FOCUS_INTERCEPTION_CROP_ID", "calendar rows for the cells it grows in",
-            Format("no CROP_CALENDAR row for FOCUS crop %d in calendar region %s: the run counts every day as "
-                   "no crop stage there and says so",
-                   {static_cast<int>(crops_[crop].FocusCrop), region}),
+        Add(cropsLabel, "APPLICATION_CROP_ID " + crop, "FOCUS_INTERCEPTION_CROP_ID",
+            "calendar rows for the cells it grows in",
+            Format(
+                "no CROP_CALENDAR row for FOCUS crop %d in calendar region %s: the run counts every day as "
+                "no crop stage there and says so",
+                {static_cast<int>(crops_[crop].FocusCrop), region}),
             true);
 }
 
@@ -272,7 +292,8 @@ void TRunForecast::MapRegions() {
             const bool regions = UpperCase(id).find("NUTS") != std::string::npos;
             if (layer.GetFeatureCount() <= 0) {
                 Add("maps", "", "", "a map with features",
-                    Format("the map %s of %s has no features: a case cannot select its areas", {file, id}), false);
+                    Format("the map %s of %s has no features: a case cannot select its areas", {file, id}),
+                    false);
                 continue;
             }
             if (!regions)
@@ -281,7 +302,8 @@ void TRunForecast::MapRegions() {
             const int field = layer.GetLayerDefn()->GetFieldIndex(codeField.c_str());
             if (field < 0) {
                 Add("maps", "", codeField, "the region code field",
-                    Format("the map %s of %s has no field %s ([GeoRegionFields] Field_Code)", {file, id, codeField}),
+                    Format("the map %s of %s has no field %s ([GeoRegionFields] Field_Code)",
+                           {file, id, codeField}),
                     false);
                 continue;
             }
@@ -298,7 +320,7 @@ void TRunForecast::MapRegions() {
         return;
     for (const std::string& region : applicationRegions_)
         if (!codes.count(region))
-            Add(Label("USAGE", Query("Applications")), "REGION_NUTS1_ID " + region, "REGION_NUTS1_ID",
+            Add(TableLabel("Applications"), "REGION_NUTS1_ID " + region, "REGION_NUTS1_ID",
                 "a region of the maps",
                 Format("the maps have no region %s: no case can select its applications", {region}), true);
 }

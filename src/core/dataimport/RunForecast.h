@@ -47,17 +47,18 @@ class TRunForecast {
 
     std::string Query(const std::string& dataType) const;
     std::string Label(const std::string& database, const std::string& table) const;
-    void Add(const std::string& file, const std::string& key, const std::string& column, const std::string& rule,
-             const std::string& message, bool warning);
+    std::string TableLabel(const std::string& dataType) const;
+    void Add(const std::string& file, const std::string& key, const std::string& column,
+             const std::string& rule, const std::string& message, bool warning);
 
     std::string folder_;
     const IniFile& ini_;
     TInstallationDatabases& databases_;
     TValidationReport& report_;
-    std::map<std::string, TCrop> crops_;                  ///< by APPLICATION_CROP_ID
+    std::map<std::string, TCrop> crops_;                    ///< by APPLICATION_CROP_ID
     std::set<std::pair<long long, std::string>> calendar_;  ///< FOCUS crop, calendar region
-    std::map<std::string, std::vector<TCell>> cells_;     ///< by NUTS1
-    std::set<std::string> cropCodes_;                     ///< codes of the CM_<code>_HA columns
+    std::map<std::string, std::vector<TCell>> cells_;       ///< by NUTS1
+    std::set<std::string> cropCodes_;                       ///< codes of the CM_<code>_HA columns
     std::set<std::string> applicationRegions_;
 };
 

@@ -211,8 +211,9 @@ TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidatio
         const std::string rowKey = RowKey(row);
         auto problem = [&](const TBinding& b, const TRawValue& raw, const std::string& rule,
                            const std::string& message, bool warning) {
-            report.Add({source.Label, row.Line, b.Column, raw.Kind == TRawValue::Type::Null ? "" : raw.Display(),
-                        rule, rowKey.empty() ? message : rowKey + ": " + message, warning, rowKey});
+            report.Add({source.Label, row.Line, b.Column,
+                        raw.Kind == TRawValue::Type::Null ? "" : raw.Display(), rule, message, warning,
+                        rowKey});
             rowOk = rowOk && warning;
         };
         // A fault the run survives (it rejects the application, falls back and says so) is a warning.
@@ -297,9 +298,10 @@ TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidatio
                 if (!SameText(bindings_[b].Column, reference.Column) || !valueOk[b] ||
                     stored[b].Kind == TRawValue::Type::Null)
                     continue;
+                // An empty target table is reported by itself; it says nothing of this value.
                 const std::set<std::string>* known = KnownValues(reference);
                 const std::string value = MatchText(stored[b]);
-                if (known && !known->count(value))
+                if (known && !known->empty() && !known->count(value))
                     problem(bindings_[b], stored[b],
                             Format("a %s of %s",
                                    {std::string(reference.TargetColumn), std::string(reference.Table)}),

@@ -113,19 +113,20 @@ std::vector<TRowRule> ApplicationRowRules() {
                                            {static_cast<int>(events->Whole)});
                          return {};
                      }});
-    rules.push_back({"APPLICATION_DATE", "a day of the application's YEAR", E::RejectsApplication,
-                     [](const TRowValues& row) -> std::string {
-                         const TJudgement* year = row("YEAR");
-                         const TJudgement* date = row("APPLICATION_DATE");
-                         if (!year || !date || !year->Ok || !date->Ok || year->IsNull || date->IsNull)
-                             return {};
-                         if (DecodeDateTime(date->Number).Year == year->Whole)
-                             return {};
-                         return Format("%s is not in YEAR %d",
-                                       {DayText(date->Number), static_cast<int>(year->Whole)});
-                     }});
+    rules.push_back(
+        {"APPLICATION_DATE", "a day of the application's YEAR", E::RejectsApplication,
+         [](const TRowValues& row) -> std::string {
+             const TJudgement* year = row("YEAR");
+             const TJudgement* date = row("APPLICATION_DATE");
+             if (!year || !date || !year->Ok || !date->Ok || year->IsNull || date->IsNull)
+                 return {};
+             if (DecodeDateTime(date->Number).Year == year->Whole)
+                 return {};
+             return Format("%s is not in YEAR %d", {DayText(date->Number), static_cast<int>(year->Whole)});
+         }});
     rules.push_back({"FORMULATION", "a combination with METHOD_OF_APPLICATION that the run accepts",
-                     E::RejectsApplication, [](const TRowValues& row) -> std::string {
+                     E::RejectsApplication,
+                     [](const TRowValues& row) -> std::string {
                          const TJudgement* method = row("METHOD_OF_APPLICATION");
                          const TJudgement* formulation = row("FORMULATION");
                          if (!method || !formulation || !method->Ok || !formulation->Ok)
@@ -163,7 +164,8 @@ TTableRules Applications() {
         Doc(Positive("APPLICATION_RATE_kgai_ha"), "kg a.i./ha", "Dose per event."),
         Doc(Positive("AREA_TREATED_ha"), "ha",
             "Area treated in the region; shared out over the cells by their area of the crop."),
-        Doc(Ranged("NR_OF_APPLICATION_EVENTS", K::Integer, true, kMinApplicationEvents, kMaxApplicationEvents),
+        Doc(Ranged("NR_OF_APPLICATION_EVENTS", K::Integer, true, kMinApplicationEvents,
+                   kMaxApplicationEvents),
             "", "Number of events, centred on APPLICATION_DATE."),
         // Needed only with several events; a single event has no interval.
         Doc(Ranged("APPLICATION_INTERVAL_d", K::Integer, false, kMinApplicationInterval_d,
@@ -189,8 +191,6 @@ TTableRules Applications() {
          "the application finds no compound and is rejected"},
         {"REGION_NUTS1_ID", "MIVO", "GRIDCELLS_10K", "NUTS1", E::RejectsApplication,
          "the application reaches no grid cell"},
-        {"METHOD_OF_APPLICATION", "MIVO", "APPLICATION_METHODS", "METHOD_OF_APPLICATION",
-         E::RejectsApplication, "the method has no description"},
     };
     rules.RowRules = ApplicationRowRules();
     rules.Meaning = "One recorded use of an active ingredient on a crop in a region.";
@@ -199,7 +199,8 @@ TTableRules Applications() {
 
 TTableRules GridCells() {
     std::vector<TColumnRule> columns = {
-        Doc(Col("ID_10K", K::Text, true), "", "The cell's code (10kmE426N369); names the cell in the output."),
+        Doc(Col("ID_10K", K::Text, true), "",
+            "The cell's code (10kmE426N369); names the cell in the output."),
         Doc(Col("TAG", K::Text), "", "Free text copied to the output."),
         Doc(Col("X_MAP", K::Integer, true), "m", "Easting of the cell."),
         Doc(Col("Y_MAP", K::Integer, true), "m", "Northing of the cell."),
@@ -278,9 +279,9 @@ TTableRules Crops() {
         Doc(Col("USLE_C_EMERGENCE_STAGE", K::Real), "", "USLE cover factor from emergence."),
         Doc(Col("USLE_C_MATURE_STAGE", K::Real), "", "USLE cover factor when mature."),
         Doc(Col("USLE_C_SENESCENCE_STAGE", K::Real), "", "USLE cover factor in senescence."),
-        Doc(NullMeans(Closed(Col("CROP_SYSTEM", K::Text), {"OPEN FIELD", "GREENHOUSE"}, E::FallsBack,
-                             "open field"),
-                      "open field"),
+        Doc(NullMeans(
+                Closed(Col("CROP_SYSTEM", K::Text), {"OPEN FIELD", "GREENHOUSE"}, E::FallsBack, "open field"),
+                "open field"),
             "", "Open field or greenhouse: which methods suit the crop, drift, greenhouse workers."),
         Doc(Col("FALLOW_STAGE", K::Boolean), "", "Birds and mammals feed in the crop while fallow."),
         Doc(Col("EMERGENCE_STAGE", K::Boolean), "", "... from emergence."),
@@ -346,20 +347,23 @@ TTableRules TerrestrialParameters() {
     std::vector<TColumnRule> columns = {
         Doc(Col("ID", K::Text, true), "", "Row number."),
         Doc(Col("NAME", K::Text), "", "Species name."),
-        Doc(Col("Method_of_Application", K::Text), "", "Method the row was made for (not read by the models)."),
+        Doc(Col("Method_of_Application", K::Text), "",
+            "Method the row was made for (not read by the models)."),
         Doc(Col("TaxonomicGroup_Name", K::Text), "", "Birds or mammals."),
         Doc(Col("FoodItemName1", K::Text), "", "First food item."),
         Doc(Col("FoodItemName2", K::Text), "", "Second food item."),
         Doc(Col("FoodItemName3", K::Text), "", "Third food item."),
     };
-    for (const char* name : {"Treated_Crop_Scenario", "Number_of_Species", "Species_Nr", "Spec_Group_DEE",
-                             "Spec_Group_AE", "Food_Items_Nr", "Food_Item_ID1", "Food_Item_ID2",
-                             "Food_Item_ID3"})
+    for (const char* name :
+         {"Treated_Crop_Scenario", "Number_of_Species", "Species_Nr", "Spec_Group_DEE", "Spec_Group_AE",
+          "Food_Items_Nr", "Food_Item_ID1", "Food_Item_ID2", "Food_Item_ID3"})
         columns.push_back(Doc(Col(name, K::Integer), "", "Scenario, species or food-item number."));
-    columns.push_back(Doc(Ranged("Perc_Dry_Soil", K::Integer, false, 0, 100), "%", "Share of dry soil in the diet."));
+    columns.push_back(
+        Doc(Ranged("Perc_Dry_Soil", K::Integer, false, 0, 100), "%", "Share of dry soil in the diet."));
     for (const char* name : {"Species_BW_g", "Log_a", "b", "FoodEnergy1", "FoodMoistureContent1",
                              "FoodEnergy2", "FoodMoistureContent2", "FoodEnergy3", "FoodMoistureContent3"})
-        columns.push_back(Doc(Col(name, K::Real), "", "Body weight (g), energy regression or food energy/moisture."));
+        columns.push_back(
+            Doc(Col(name, K::Real), "", "Body weight (g), energy regression or food energy/moisture."));
     TTableRules rules{"Ter_Parameters", "MIVO", {"ID"}, std::move(columns)};
     rules.Meaning =
         "One bird or mammal species of a crop scenario: body weight, energy need and diet of up to three "
@@ -373,7 +377,8 @@ TTableRules Assimilation(std::string_view dataType, std::initializer_list<const 
                                         Doc(Col("NAME", K::Text), "", "Name of the group.")};
     // Assimilation efficiencies in percent.
     for (const char* name : values)
-        columns.push_back(Doc(Ranged(name, K::Integer, false, 0, 100), "%", "Assimilation efficiency of the food."));
+        columns.push_back(
+            Doc(Ranged(name, K::Integer, false, 0, 100), "%", "Assimilation efficiency of the food."));
     TTableRules rules{dataType, "MIVO", {"ID"}, std::move(columns)};
     rules.Meaning = "Assimilation efficiency per food type.";
     return rules;
@@ -404,7 +409,8 @@ TTableRules Poem() {
         Doc(Col("METHOD_OF_APPLICATION", K::Text), "", "Method (matched ignoring letter case)."),
         Doc(Col("FORMULATION", K::Text), "", "Formulation (matched ignoring letter case)."),
     };
-    for (const char* name : {"MIX_LOAD_INHAL", "MIX_LOAD_HAND", "APPLIC_INHAL", "APPLIC_HAND", "APPLIC_DERMAL"})
+    for (const char* name :
+         {"MIX_LOAD_INHAL", "MIX_LOAD_HAND", "APPLIC_INHAL", "APPLIC_HAND", "APPLIC_DERMAL"})
         columns.push_back(Doc(Ranged(name, K::Real, true, 0, kInf), "mg/kg a.i.",
                               "Operator exposure of mixing/loading or application."));
     TTableRules rules{"POEM", "MIVO", {"METHOD_OF_APPLICATION", "FORMULATION"}, std::move(columns)};
@@ -414,14 +420,18 @@ TTableRules Poem() {
 
 std::vector<TTableRules> MakeRules() {
     std::vector<TTableRules> rules;
-    rules.push_back({"Years", "USAGE", {"YEAR"}, {Doc(Col("YEAR", K::Integer, true), "", "A year with applications.")}});
-    rules.push_back({"ApplicationCropsInUse",
-                     "USAGE",
-                     {"application_crop_id"},
-                     {Doc(Col("application_crop_id", K::Integer, true), "", "A crop the applications name.")}});
+    rules.push_back(
+        {"Years", "USAGE", {"YEAR"}, {Doc(Col("YEAR", K::Integer, true), "", "A year with applications.")}});
+    rules.push_back(
+        {"ApplicationCropsInUse",
+         "USAGE",
+         {"application_crop_id"},
+         {Doc(Col("application_crop_id", K::Integer, true), "", "A crop the applications name.")}});
     rules.push_back(Crops());
     rules.push_back(CropCalendar());
-    rules.push_back({"CompoundsInUse", "USAGE", {"COMPOUND_ID"},
+    rules.push_back({"CompoundsInUse",
+                     "USAGE",
+                     {"COMPOUND_ID"},
                      {Doc(Col("COMPOUND_ID", K::Integer, true), "", "A compound the applications name.")}});
     rules.push_back(CompoundProperties());
     rules.push_back(Applications());

@@ -94,7 +94,8 @@ TCompoundApplicationRecord ReadApplication(const TRowReader& row, const TApplica
         if (!rule.AppliedOnReading)
             continue;
         if (const std::string problem = rule.Judge(values); !problem.empty())
-            r.ReadErrors.emplace_back(std::string(rule.Column), Format("%s (%s)", {std::string(rule.Column), problem}));
+            r.ReadErrors.emplace_back(std::string(rule.Column),
+                                      Format("%s (%s)", {std::string(rule.Column), problem}));
     }
     return r;
 }

@@ -22,8 +22,8 @@ void AddFallbackNotes(const TRowReader& row, TCrop& crop) {
             continue;
         const auto judgement = row.Judge(rule.Column);
         if (const auto problem = VocabularyProblem(rule, judgement); !problem.empty())
-            crop.AddFallbackNote(
-                row.Message(rule.Column, Format("%s; the run uses %s.", {problem, std::string(rule.Fallback)})));
+            crop.AddFallbackNote(row.Message(
+                rule.Column, Format("%s; the run uses %s.", {problem, std::string(rule.Fallback)})));
     }
 }
 
