@@ -359,7 +359,7 @@ TEST_F(ContractDifferential, CheckForeseesEveryFaultTheRunMeets) {
     ASSERT_FALSE(clean.NonFinite);
 
     TMutationGenerator generator(seed, FileOf, compoundIds_);
-    int made = 0, reported = 0, affected = 0;
+    int made = 0, reported = 0, affected = 0, refused = 0;
     std::vector<std::string> misses;
     std::map<std::string, int> kinds;
     for (int i = 0; i < count; ++i) {
@@ -367,10 +367,13 @@ TEST_F(ContractDifferential, CheckForeseesEveryFaultTheRunMeets) {
         TMutation m = generator.Make(static_cast<std::size_t>(i) + static_cast<std::size_t>(seed));
         if (m.Sql.empty())
             continue;
-        {
+        try {
             SqliteDatabase db(FileOf(m.Database), SqliteDatabase::OpenMode::ReadWrite);
             for (const std::string& sql : m.Sql)
                 db.Execute(sql);
+        } catch (const EMivoError&) {
+            ++refused;  // the schema itself refuses the value (NOT NULL, CHECK): nothing can read it
+            continue;
         }
         ++made;
         ++kinds[m.Kind];
