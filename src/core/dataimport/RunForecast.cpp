@@ -218,6 +218,7 @@ void TRunForecast::Applications() {
             poem.emplace(UpperCase(Trim(row.GetText(0))), UpperCase(Trim(row.GetText(1))));
     }
     std::set<std::pair<std::string, std::string>> calendarGaps;
+    std::set<std::string> cropsUsed;
     auto row = usage.Prepare(
         "SELECT APPLICATION_ID, REGION_NUTS1_ID, APPLICATION_CROP_ID, METHOD_OF_APPLICATION, "
         "FORMULATION FROM [" +
@@ -233,6 +234,7 @@ void TRunForecast::Applications() {
         // A crop or region that is not there is reported with the references of the table.
         if (crop == crops_.end() || cells == cells_.end())
             continue;
+        cropsUsed.insert(crop->first);
         if (!IsValidMethodForCropSystem(method, crop->second.CropSystem) &&
             IsValidMethodForFormulation(method, formulation))
             Add(label, key, "METHOD_OF_APPLICATION", "a method that suits the crop's system",
@@ -258,6 +260,13 @@ void TRunForecast::Applications() {
                 Format("no grid cell of region %s grows crop %s (CM_%s_HA above 0): the run computes nothing "
                        "for it",
                        {region, crop->first, crop->second.MapCode}),
+                true);
+    }
+    for (const std::string& id : cropsUsed) {
+        const TCrop& crop = crops_[id];
+        if (!cropCodes_.count(crop.MapCode))
+            Add(cropsLabel, "APPLICATION_CROP_ID " + id, "CROP_MAP_CODE", "a crop-area column of the grid cells",
+                Format("'%s' names no CM_%s_HA column: the crop's applications reach no grid cell", {crop.MapCode, crop.MapCode}),
                 true);
     }
     for (const auto& [crop, region] : calendarGaps)

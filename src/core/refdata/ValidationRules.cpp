@@ -9,6 +9,7 @@
 #include "common/TextUtils.h"
 #include "core/refdata/RefDataConvert.h"
 #include "core/refdata/entities/Compound.h"
+#include "core/refdata/entities/TerrestrialParameter.h"
 #include "core/refdata/entities/VariableDetail.h"
 
 namespace mivo {
@@ -343,6 +344,73 @@ TTableRules CompoundProperties() {
     return rules;
 }
 
+/// The number of a judged whole number, or `fallback` when the row does not hold one.
+long long WholeOf(const TRowValues& row, std::string_view column, long long fallback) {
+    const TJudgement* j = row(column);
+    return j && j->Ok && !j->IsNull ? j->Whole : fallback;
+}
+
+/// What the terrestrial model needs of a species row: a body weight above 0, at most three food
+/// items, and for each item it eats a food type of 1 to 10, an energy above 0 and a moisture below
+/// 100 %; an assimilation row of its table. Otherwise the pair's terrestrial model fails.
+std::vector<TRowRule> SpeciesRowRules() {
+    std::vector<TRowRule> rules;
+    rules.push_back({"Species_BW_g", "more than 0", E::SkipsPair,
+                     [](const TRowValues& row) -> std::string {
+                         const TJudgement* bw = row("Species_BW_g");
+                         if (bw && bw->Ok && (bw->IsNull || !(bw->Number > 0)))
+                             return bw->IsNull ? "no value" : Format("%g is not more than 0", {bw->Number});
+                         return {};
+                     },
+                     false});
+    rules.push_back({"Food_Items_Nr", "0 to 3", E::SkipsPair,
+                     [](const TRowValues& row) -> std::string {
+                         const long long n = WholeOf(row, "Food_Items_Nr", 0);
+                         return n >= 0 && n <= 3 ? std::string() : Format("%d is outside 0 to 3", {static_cast<int>(n)});
+                     },
+                     false});
+    rules.push_back({"Spec_Group_AE", "a row of TER_BIRDS_ASS (1 to 22) or TER_ANIMALS_ASS (1 to 8)", E::SkipsPair,
+                     [](const TRowValues& row) -> std::string {
+                         const TJudgement* group = row("TaxonomicGroup_Name");
+                         const bool mammals = group && group->Ok && UpperCase(group->Text).find("MAMMAL") != std::string::npos;
+                         const long long g = WholeOf(row, "Spec_Group_AE", 0);
+                         const long long last = mammals ? kMammalsAssimilationEntries : kBirdAssimilationEntries;
+                         return g >= 1 && g <= last ? std::string()
+                                                    : Format("%d is outside 1 to %d", {static_cast<int>(g), static_cast<int>(last)});
+                     },
+                     false});
+    static const char* const kItems[3][3] = {{"Food_Item_ID1", "FoodEnergy1", "FoodMoistureContent1"},
+                                             {"Food_Item_ID2", "FoodEnergy2", "FoodMoistureContent2"},
+                                             {"Food_Item_ID3", "FoodEnergy3", "FoodMoistureContent3"}};
+    for (int k = 0; k < 3; ++k) {
+        auto eaten = [k](const TRowValues& row) { return WholeOf(row, "Food_Items_Nr", 0) > k; };
+        rules.push_back({kItems[k][0], "1 to 10 for an item the species eats (k up to Food_Items_Nr)", E::SkipsPair,
+                         [k, eaten](const TRowValues& row) -> std::string {
+                             const long long item = WholeOf(row, kItems[k][0], 0);
+                             return !eaten(row) || (item >= 1 && item <= 10)
+                                        ? std::string()
+                                        : Format("%d is outside 1 to 10", {static_cast<int>(item)});
+                         },
+                         false});
+        rules.push_back({kItems[k][1], "more than 0 for an item the species eats", E::SkipsPair,
+                         [k, eaten](const TRowValues& row) -> std::string {
+                             const TJudgement* j = row(kItems[k][1]);
+                             return !eaten(row) || (j && j->Ok && !j->IsNull && j->Number > 0) ? std::string()
+                                                                                               : "no energy above 0";
+                         },
+                         false});
+        rules.push_back({kItems[k][2], "0 to below 100 for an item the species eats", E::SkipsPair,
+                         [k, eaten](const TRowValues& row) -> std::string {
+                             const TJudgement* j = row(kItems[k][2]);
+                             return !eaten(row) || !j || !j->Ok || j->IsNull || (j->Number >= 0 && j->Number < 100)
+                                        ? std::string()
+                                        : Format("%g is outside 0 to below 100", {j->Number});
+                         },
+                         false});
+    }
+    return rules;
+}
+
 TTableRules TerrestrialParameters() {
     std::vector<TColumnRule> columns = {
         Doc(Col("ID", K::Text, true), "", "Row number."),
@@ -365,6 +433,7 @@ TTableRules TerrestrialParameters() {
         columns.push_back(
             Doc(Col(name, K::Real), "", "Body weight (g), energy regression or food energy/moisture."));
     TTableRules rules{"Ter_Parameters", "MIVO", {"ID"}, std::move(columns)};
+    rules.RowRules = SpeciesRowRules();
     rules.Meaning =
         "One bird or mammal species of a crop scenario: body weight, energy need and diet of up to three "
         "food items. A crop's SCEN_* number picks the scenario (Treated_Crop_Scenario), whose "
@@ -582,7 +651,7 @@ std::string_view RunEffectText(TRunEffect effect) {
 bool IsWarningEffect(TRunEffect effect) {
     // The run goes on and names the value in its issues file: the user may accept that.
     return effect == TRunEffect::RejectsApplication || effect == TRunEffect::FallsBack ||
-           effect == TRunEffect::SkipsPair || effect == TRunEffect::NotRead;
+           effect == TRunEffect::NotRead;
 }
 
 const std::vector<std::string_view>& ApplicationMethodCodes() {

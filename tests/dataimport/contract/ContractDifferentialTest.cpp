@@ -2,7 +2,8 @@
 // run does about a fault (stops, rejects an application, writes an issues line, drops pairs, writes a
 // value that is not finite), the check must have named the table, the row's key and the column first.
 //
-// MIVO_CONTRACT_MUTATIONS=N runs N mutations (default 300); MIVO_CONTRACT_SEED picks the seed.
+// MIVO_CONTRACT_MUTATIONS=N runs N mutations (default 200); MIVO_CONTRACT_SEED picks the seed;
+// bench/contract_mutations.sh runs 2,000 or more.
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
@@ -134,7 +135,9 @@ class ContractDifferential : public ::testing::Test {
 
     static TRunOutcome RunCase() {
         const std::string log = dir_->File("run.log");
-        const std::string command = std::string("'") + MIVO_CLI + "' run " + Quote(summary_->ProjectFile) +
+        // MIVO_CLI_BINARY runs another build of the tool (a copy that a rebuild does not replace).
+        const char* cli = std::getenv("MIVO_CLI_BINARY");
+        const std::string command = std::string("'") + (cli && *cli ? cli : MIVO_CLI) + "' run " + Quote(summary_->ProjectFile) +
                                     " --case " + kCase + " --threads 1 >" + Quote(log) + " 2>&1";
         TRunOutcome outcome;
         const int status = std::system(command.c_str());
@@ -164,7 +167,7 @@ class ContractDifferential : public ::testing::Test {
     static std::set<std::string> ProblemTexts(const TValidationReport& report) {
         std::set<std::string> texts;
         for (const TValidationProblem& p : report.Problems())
-            texts.insert(p.File + "|" + p.Column + "|" + p.Message);
+            texts.insert(p.File + "|" + p.Column + "|" + p.Key + "|" + p.Message);
         return texts;
     }
 
@@ -333,7 +336,7 @@ bool Reported(const TMutation& m, const TValidationReport& report, const std::se
     if (m.Table == "APPLICATIONS")
         names.push_back("sel_Applications");
     for (const TValidationProblem& p : report.Problems()) {
-        if (baseline.count(p.File + "|" + p.Column + "|" + p.Message))
+        if (baseline.count(p.File + "|" + p.Column + "|" + p.Key + "|" + p.Message))
             continue;
         bool table = false;
         for (const std::string& name : names)
@@ -348,7 +351,7 @@ bool Reported(const TMutation& m, const TValidationReport& report, const std::se
 }
 
 TEST_F(ContractDifferential, CheckForeseesEveryFaultTheRunMeets) {
-    const int count = EnvInt("MIVO_CONTRACT_MUTATIONS", 300);
+    const int count = EnvInt("MIVO_CONTRACT_MUTATIONS", 200);
     const auto seed = static_cast<std::uint64_t>(EnvInt("MIVO_CONTRACT_SEED", 2010));
     const TValidationReport cleanReport = CheckInstallation(summary_->Folder);
     ASSERT_EQ(cleanReport.Errors(), 0) << cleanReport.Text();
