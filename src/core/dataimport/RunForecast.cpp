@@ -265,8 +265,10 @@ void TRunForecast::Applications() {
     for (const std::string& id : cropsUsed) {
         const TCrop& crop = crops_[id];
         if (!cropCodes_.count(crop.MapCode))
-            Add(cropsLabel, "APPLICATION_CROP_ID " + id, "CROP_MAP_CODE", "a crop-area column of the grid cells",
-                Format("'%s' names no CM_%s_HA column: the crop's applications reach no grid cell", {crop.MapCode, crop.MapCode}),
+            Add(cropsLabel, "APPLICATION_CROP_ID " + id, "CROP_MAP_CODE",
+                "a crop-area column of the grid cells",
+                Format("'%s' names no CM_%s_HA column: the crop's applications reach no grid cell",
+                       {crop.MapCode, crop.MapCode}),
                 true);
     }
     for (const auto& [crop, region] : calendarGaps)

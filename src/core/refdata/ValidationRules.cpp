@@ -366,25 +366,30 @@ std::vector<TRowRule> SpeciesRowRules() {
     rules.push_back({"Food_Items_Nr", "0 to 3", E::SkipsPair,
                      [](const TRowValues& row) -> std::string {
                          const long long n = WholeOf(row, "Food_Items_Nr", 0);
-                         return n >= 0 && n <= 3 ? std::string() : Format("%d is outside 0 to 3", {static_cast<int>(n)});
+                         return n >= 0 && n <= 3 ? std::string()
+                                                 : Format("%d is outside 0 to 3", {static_cast<int>(n)});
                      },
                      false});
-    rules.push_back({"Spec_Group_AE", "a row of TER_BIRDS_ASS (1 to 22) or TER_ANIMALS_ASS (1 to 8)", E::SkipsPair,
-                     [](const TRowValues& row) -> std::string {
-                         const TJudgement* group = row("TaxonomicGroup_Name");
-                         const bool mammals = group && group->Ok && UpperCase(group->Text).find("MAMMAL") != std::string::npos;
-                         const long long g = WholeOf(row, "Spec_Group_AE", 0);
-                         const long long last = mammals ? kMammalsAssimilationEntries : kBirdAssimilationEntries;
-                         return g >= 1 && g <= last ? std::string()
-                                                    : Format("%d is outside 1 to %d", {static_cast<int>(g), static_cast<int>(last)});
-                     },
-                     false});
+    rules.push_back(
+        {"Spec_Group_AE", "a row of TER_BIRDS_ASS (1 to 22) or TER_ANIMALS_ASS (1 to 8)", E::SkipsPair,
+         [](const TRowValues& row) -> std::string {
+             const TJudgement* group = row("TaxonomicGroup_Name");
+             const bool mammals =
+                 group && group->Ok && UpperCase(group->Text).find("MAMMAL") != std::string::npos;
+             const long long g = WholeOf(row, "Spec_Group_AE", 0);
+             const long long last = mammals ? kMammalsAssimilationEntries : kBirdAssimilationEntries;
+             return g >= 1 && g <= last
+                        ? std::string()
+                        : Format("%d is outside 1 to %d", {static_cast<int>(g), static_cast<int>(last)});
+         },
+         false});
     static const char* const kItems[3][3] = {{"Food_Item_ID1", "FoodEnergy1", "FoodMoistureContent1"},
                                              {"Food_Item_ID2", "FoodEnergy2", "FoodMoistureContent2"},
                                              {"Food_Item_ID3", "FoodEnergy3", "FoodMoistureContent3"}};
     for (int k = 0; k < 3; ++k) {
         auto eaten = [k](const TRowValues& row) { return WholeOf(row, "Food_Items_Nr", 0) > k; };
-        rules.push_back({kItems[k][0], "1 to 10 for an item the species eats (k up to Food_Items_Nr)", E::SkipsPair,
+        rules.push_back({kItems[k][0], "1 to 10 for an item the species eats (k up to Food_Items_Nr)",
+                         E::SkipsPair,
                          [k, eaten](const TRowValues& row) -> std::string {
                              const long long item = WholeOf(row, kItems[k][0], 0);
                              return !eaten(row) || (item >= 1 && item <= 10)
@@ -395,14 +400,16 @@ std::vector<TRowRule> SpeciesRowRules() {
         rules.push_back({kItems[k][1], "more than 0 for an item the species eats", E::SkipsPair,
                          [k, eaten](const TRowValues& row) -> std::string {
                              const TJudgement* j = row(kItems[k][1]);
-                             return !eaten(row) || (j && j->Ok && !j->IsNull && j->Number > 0) ? std::string()
-                                                                                               : "no energy above 0";
+                             return !eaten(row) || (j && j->Ok && !j->IsNull && j->Number > 0)
+                                        ? std::string()
+                                        : "no energy above 0";
                          },
                          false});
         rules.push_back({kItems[k][2], "0 to below 100 for an item the species eats", E::SkipsPair,
                          [k, eaten](const TRowValues& row) -> std::string {
                              const TJudgement* j = row(kItems[k][2]);
-                             return !eaten(row) || !j || !j->Ok || j->IsNull || (j->Number >= 0 && j->Number < 100)
+                             return !eaten(row) || !j || !j->Ok || j->IsNull ||
+                                            (j->Number >= 0 && j->Number < 100)
                                         ? std::string()
                                         : Format("%g is outside 0 to below 100", {j->Number});
                          },

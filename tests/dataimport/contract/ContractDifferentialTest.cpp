@@ -137,8 +137,9 @@ class ContractDifferential : public ::testing::Test {
         const std::string log = dir_->File("run.log");
         // MIVO_CLI_BINARY runs another build of the tool (a copy that a rebuild does not replace).
         const char* cli = std::getenv("MIVO_CLI_BINARY");
-        const std::string command = std::string("'") + (cli && *cli ? cli : MIVO_CLI) + "' run " + Quote(summary_->ProjectFile) +
-                                    " --case " + kCase + " --threads 1 >" + Quote(log) + " 2>&1";
+        const std::string command = std::string("'") + (cli && *cli ? cli : MIVO_CLI) + "' run " +
+                                    Quote(summary_->ProjectFile) + " --case " + kCase + " --threads 1 >" +
+                                    Quote(log) + " 2>&1";
         TRunOutcome outcome;
         const int status = std::system(command.c_str());
         outcome.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
