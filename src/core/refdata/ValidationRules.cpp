@@ -373,7 +373,7 @@ std::vector<TRowRule> SpeciesRowRules() {
     rules.push_back(
         {"Spec_Group_AE", "a row of TER_BIRDS_ASS (1 to 22) or TER_ANIMALS_ASS (1 to 8)", E::SkipsPair,
          [](const TRowValues& row) -> std::string {
-             const TJudgement* group = row("TaxonomicGroup_Name");
+             const TJudgement* group = row("NAME");
              const bool mammals =
                  group && group->Ok && UpperCase(group->Text).find("MAMMAL") != std::string::npos;
              const long long g = WholeOf(row, "Spec_Group_AE", 0);
@@ -421,7 +421,8 @@ std::vector<TRowRule> SpeciesRowRules() {
 TTableRules TerrestrialParameters() {
     std::vector<TColumnRule> columns = {
         Doc(Col("ID", K::Text, true), "", "Row number."),
-        Doc(Col("NAME", K::Text), "", "Species name."),
+        Doc(Closed(Col("NAME", K::Text), {"BIRDS", "MAMMALS"}, E::NotRead), "",
+            "The group the model asks for: BIRDS or MAMMALS (a row of another group is never used)."),
         Doc(Col("Method_of_Application", K::Text), "",
             "Method the row was made for (not read by the models)."),
         Doc(Col("TaxonomicGroup_Name", K::Text), "", "Birds or mammals."),
@@ -652,7 +653,7 @@ std::string_view RunEffectText(TRunEffect effect) {
         case TRunEffect::NotRead:
             break;
     }
-    return "not read by the models";
+    return "the value is not used";
 }
 
 bool IsWarningEffect(TRunEffect effect) {
