@@ -219,6 +219,7 @@ void TRunForecast::Applications() {
     }
     std::set<std::pair<std::string, std::string>> calendarGaps;
     std::set<std::string> cropsUsed;
+    std::map<std::string, std::set<std::string>> unsuited;  ///< crop -> methods its applications use in vain
     auto row = usage.Prepare(
         "SELECT APPLICATION_ID, REGION_NUTS1_ID, APPLICATION_CROP_ID, METHOD_OF_APPLICATION, "
         "FORMULATION FROM [" +
@@ -236,12 +237,14 @@ void TRunForecast::Applications() {
             continue;
         cropsUsed.insert(crop->first);
         if (!IsValidMethodForCropSystem(method, crop->second.CropSystem) &&
-            IsValidMethodForFormulation(method, formulation))
+            IsValidMethodForFormulation(method, formulation)) {
             Add(label, key, "METHOD_OF_APPLICATION", "a method that suits the crop's system",
                 Format("%s is not used in the %s of crop %s: the application is rejected",
                        {method, std::string(crop->second.CropSystem == 1 ? "greenhouse" : "open field"),
                         crop->first}),
                 true);
+            unsuited[crop->first].insert(method);
+        }
         if (IsValidMethodForFormulation(method, formulation) && !poem.count({method, formulation}))
             Add(label, key, "FORMULATION", "a row of the POEM table",
                 Format("the POEM table has no row for %s with %s: the operator indicators are not assessed",
@@ -262,6 +265,12 @@ void TRunForecast::Applications() {
                        {region, crop->first, crop->second.MapCode}),
                 true);
     }
+    for (const auto& [id, methods] : unsuited)
+        Add(cropsLabel, "APPLICATION_CROP_ID " + id, "CROP_SYSTEM", "a system its applications' methods suit",
+            Format("%s: applications with %s do not suit it and are rejected",
+                   {std::string(crops_[id].CropSystem == 1 ? "greenhouse" : "open field"),
+                    JoinStrings(std::vector<std::string>(methods.begin(), methods.end()), ", ")}),
+            true);
     for (const std::string& id : cropsUsed) {
         const TCrop& crop = crops_[id];
         if (!cropCodes_.count(crop.MapCode))

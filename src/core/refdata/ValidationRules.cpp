@@ -138,7 +138,7 @@ std::vector<TRowRule> ApplicationRowRules() {
                              return {};
                          return Format("method %s is not used with formulation %s", {m, f});
                      },
-                     false});
+                     false, "METHOD_OF_APPLICATION"});
     return rules;
 }
 
@@ -262,7 +262,8 @@ TTableRules Crops() {
         Doc(Col("FOCUS_INTERCEPTION_CROP_NAME", K::Text), "", "Name of the FOCUS crop."),
         Doc(Col("CROP_MAP_CODE", K::Text), "",
             "<code> of the grid cells' CM_<code>_HA column that holds the crop's area."),
-        Doc(Col("LAI", K::Real), "m²/m²", "Leaf area index: re-entry and dislodgeable residues."),
+        Doc(Positive("LAI"), "m²/m²",
+            "Leaf area index: re-entry and dislodgeable residues (the models divide by it)."),
         Doc(Col("TRANSFER_FACTOR_cm2_h", K::Real), "cm²/h", "Re-entry transfer coefficient."),
         Doc(Ranged("INTERCEPTION_MIN", K::Real, false, 0, 1), "", "Smallest crop interception."),
         Doc(Ranged("INTERCEPTION_MAX", K::Real, false, 0, 1), "", "Largest crop interception."),
@@ -430,9 +431,15 @@ TTableRules TerrestrialParameters() {
         Doc(Col("FoodItemName2", K::Text), "", "Second food item."),
         Doc(Col("FoodItemName3", K::Text), "", "Third food item."),
     };
-    for (const char* name :
-         {"Treated_Crop_Scenario", "Number_of_Species", "Species_Nr", "Spec_Group_DEE", "Spec_Group_AE",
-          "Food_Items_Nr", "Food_Item_ID1", "Food_Item_ID2", "Food_Item_ID3"})
+    // A scenario's species are found by their numbers 1 to Number_of_Species.
+    columns.push_back(Doc(Col("Treated_Crop_Scenario", K::Integer, true), "",
+                          "The crop scenario (a crop's SCEN_* number)."));
+    columns.push_back(
+        Doc(Ranged("Number_of_Species", K::Integer, true, 1, kInf), "", "Species of the scenario."));
+    columns.push_back(
+        Doc(Ranged("Species_Nr", K::Integer, true, 1, kInf), "", "This species' number in the scenario."));
+    for (const char* name : {"Spec_Group_DEE", "Spec_Group_AE", "Food_Items_Nr", "Food_Item_ID1",
+                             "Food_Item_ID2", "Food_Item_ID3"})
         columns.push_back(Doc(Col(name, K::Integer), "", "Scenario, species or food-item number."));
     columns.push_back(
         Doc(Ranged("Perc_Dry_Soil", K::Integer, false, 0, 100), "%", "Share of dry soil in the diet."));
@@ -452,10 +459,10 @@ TTableRules TerrestrialParameters() {
 TTableRules Assimilation(std::string_view dataType, std::initializer_list<const char*> values) {
     std::vector<TColumnRule> columns = {Doc(Col("ID", K::Integer, true), "", "Row number."),
                                         Doc(Col("NAME", K::Text), "", "Name of the group.")};
-    // Assimilation efficiencies in percent.
+    // Assimilation efficiencies in percent; the terrestrial model divides by them.
     for (const char* name : values)
         columns.push_back(
-            Doc(Ranged(name, K::Integer, false, 0, 100), "%", "Assimilation efficiency of the food."));
+            Doc(Ranged(name, K::Integer, true, 0, 100), "%", "Assimilation efficiency of the food."));
     TTableRules rules{dataType, "MIVO", {"ID"}, std::move(columns)};
     rules.Meaning = "Assimilation efficiency per food type.";
     return rules;

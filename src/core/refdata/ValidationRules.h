@@ -106,6 +106,8 @@ struct TRowRule {
     std::function<std::string(const TRowValues& row)> Judge;
     /// Reading a row for a run applies the rule; otherwise the entity's own checks do, in their words.
     bool AppliedOnReading = true;
+    /// Another column whose value the rule judges with `Column` (a method with its formulation).
+    std::string_view AlsoColumn{};
 };
 
 /// The rules of one reference table, named by its data type (the section of Mivo2010.ini that gives

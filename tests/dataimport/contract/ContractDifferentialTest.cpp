@@ -328,6 +328,11 @@ class TMutationGenerator {
     std::vector<TTarget> targets_;
 };
 
+std::string DataTypeOf(const std::string& table) {
+    const TReferenceTable* found = FindReferenceTable(table);
+    return found ? std::string(found->DataType) : std::string("Applications");
+}
+
 /// The check named the mutated table, row and column among the problems the mutation brought.
 bool Reported(const TMutation& m, const TValidationReport& report, const std::set<std::string>& baseline) {
     // The run reads a table through the view the configuration names.
@@ -343,7 +348,10 @@ bool Reported(const TMutation& m, const TValidationReport& report, const std::se
         for (const std::string& name : names)
             table = table || (p.File.size() >= name.size() + 7 &&
                               SameText(p.File.substr(p.File.size() - name.size() - 7), " table " + name));
-        const bool column = SameText(p.Column, m.Column);
+        // A rule over two columns of the row (a method with its formulation) names one of them.
+        bool column = SameText(p.Column, m.Column);
+        for (const TRowRule& rule : ValidationRules(DataTypeOf(m.Table)).RowRules)
+            column = column || (SameText(rule.AlsoColumn, m.Column) && SameText(p.Column, rule.Column));
         const bool key = m.KeyChanged || p.Key.empty() || p.Key.find(" " + m.Key) != std::string::npos;
         if (table && column && key)
             return true;
