@@ -47,8 +47,10 @@ TEST(CheckTest, DemoInstallationPassesAndBrokenPartsAreFound) {
     EXPECT_EQ(clean.Errors(), 0) << clean.Text();
     // The demo's applications with a defect on purpose are warnings: a run leaves them out.
     EXPECT_GT(clean.Warnings(), 0);
+    // (and the crop whose system those applications' method does not suit).
     for (const TValidationProblem& p : clean.Problems())
-        EXPECT_EQ(p.File, "USAGE_demo.sqlite table APPLICATIONS");
+        EXPECT_TRUE(p.File == "USAGE_demo.sqlite table APPLICATIONS" || p.Key == "APPLICATION_CROP_ID 33")
+            << p.File << " " << p.Key;
 
     {
         SqliteDatabase db(demo.MivoDatabase, SqliteDatabase::OpenMode::ReadWrite);

@@ -262,8 +262,7 @@ TTableRules Crops() {
         Doc(Col("FOCUS_INTERCEPTION_CROP_NAME", K::Text), "", "Name of the FOCUS crop."),
         Doc(Col("CROP_MAP_CODE", K::Text), "",
             "<code> of the grid cells' CM_<code>_HA column that holds the crop's area."),
-        Doc(Positive("LAI"), "m²/m²",
-            "Leaf area index: re-entry and dislodgeable residues (the models divide by it)."),
+        Doc(Col("LAI", K::Real), "m²/m²", "Leaf area index: re-entry and dislodgeable residues (above 0)."),
         Doc(Col("TRANSFER_FACTOR_cm2_h", K::Real), "cm²/h", "Re-entry transfer coefficient."),
         Doc(Ranged("INTERCEPTION_MIN", K::Real, false, 0, 1), "", "Smallest crop interception."),
         Doc(Ranged("INTERCEPTION_MAX", K::Real, false, 0, 1), "", "Largest crop interception."),
@@ -295,6 +294,15 @@ TTableRules Crops() {
         Doc(Col("SCEN_MAMMALS_ST", K::Integer), "", "Mammal scenario for seed treatments."),
     };
     TTableRules rules{"Crops", "MIVO", {"APPLICATION_CROP_ID"}, std::move(columns)};
+    rules.RowRules.push_back({"LAI", "more than 0 (the occupational model divides by it)", E::SkipsPair,
+                              [](const TRowValues& row) -> std::string {
+                                  const TJudgement* lai = row("LAI");
+                                  if (!lai || !lai->Ok || (!lai->IsNull && lai->Number > 0))
+                                      return {};
+                                  return lai->IsNull ? "no value"
+                                                     : Format("%g is not more than 0", {lai->Number});
+                              },
+                              false});
     rules.References = {
         {"FOCUS_INTERCEPTION_CROP_ID", "MIVO", "CROP_CALENDAR", "FOCUS_INTERCEPTION_CROP_ID", E::FallsBack,
          "the crop has no calendar: every day counts as no crop stage"},
@@ -364,6 +372,16 @@ std::vector<TRowRule> SpeciesRowRules() {
                          return {};
                      },
                      false});
+    rules.push_back({"Species_Nr", "1 to Number_of_Species", E::SkipsPair,
+                     [](const TRowValues& row) -> std::string {
+                         const long long nr = WholeOf(row, "Species_Nr", 0);
+                         const long long count = WholeOf(row, "Number_of_Species", 0);
+                         return nr >= 1 && nr <= count
+                                    ? std::string()
+                                    : Format("%d is outside 1 to %d (Number_of_Species)",
+                                             {static_cast<int>(nr), static_cast<int>(count)});
+                     },
+                     false});
     rules.push_back({"Food_Items_Nr", "0 to 3", E::SkipsPair,
                      [](const TRowValues& row) -> std::string {
                          const long long n = WholeOf(row, "Food_Items_Nr", 0);
@@ -431,15 +449,9 @@ TTableRules TerrestrialParameters() {
         Doc(Col("FoodItemName2", K::Text), "", "Second food item."),
         Doc(Col("FoodItemName3", K::Text), "", "Third food item."),
     };
-    // A scenario's species are found by their numbers 1 to Number_of_Species.
-    columns.push_back(Doc(Col("Treated_Crop_Scenario", K::Integer, true), "",
-                          "The crop scenario (a crop's SCEN_* number)."));
-    columns.push_back(
-        Doc(Ranged("Number_of_Species", K::Integer, true, 1, kInf), "", "Species of the scenario."));
-    columns.push_back(
-        Doc(Ranged("Species_Nr", K::Integer, true, 1, kInf), "", "This species' number in the scenario."));
-    for (const char* name : {"Spec_Group_DEE", "Spec_Group_AE", "Food_Items_Nr", "Food_Item_ID1",
-                             "Food_Item_ID2", "Food_Item_ID3"})
+    for (const char* name :
+         {"Treated_Crop_Scenario", "Number_of_Species", "Species_Nr", "Spec_Group_DEE", "Spec_Group_AE",
+          "Food_Items_Nr", "Food_Item_ID1", "Food_Item_ID2", "Food_Item_ID3"})
         columns.push_back(Doc(Col(name, K::Integer), "", "Scenario, species or food-item number."));
     columns.push_back(
         Doc(Ranged("Perc_Dry_Soil", K::Integer, false, 0, 100), "%", "Share of dry soil in the diet."));
@@ -462,8 +474,15 @@ TTableRules Assimilation(std::string_view dataType, std::initializer_list<const 
     // Assimilation efficiencies in percent; the terrestrial model divides by them.
     for (const char* name : values)
         columns.push_back(
-            Doc(Ranged(name, K::Integer, true, 0, 100), "%", "Assimilation efficiency of the food."));
+            Doc(Ranged(name, K::Integer, false, 0, 100), "%", "Assimilation efficiency of the food."));
     TTableRules rules{dataType, "MIVO", {"ID"}, std::move(columns)};
+    for (const char* name : values)
+        rules.RowRules.push_back({name, "a value (the terrestrial model divides by it)", E::SkipsPair,
+                                  [name](const TRowValues& row) -> std::string {
+                                      const TJudgement* j = row(name);
+                                      return j && j->Ok && j->IsNull ? "no value" : std::string();
+                                  },
+                                  false});
     rules.Meaning = "Assimilation efficiency per food type.";
     return rules;
 }
@@ -666,7 +685,7 @@ std::string_view RunEffectText(TRunEffect effect) {
 bool IsWarningEffect(TRunEffect effect) {
     // The run goes on and names the value in its issues file: the user may accept that.
     return effect == TRunEffect::RejectsApplication || effect == TRunEffect::FallsBack ||
-           effect == TRunEffect::NotRead;
+           effect == TRunEffect::SkipsPair || effect == TRunEffect::NotRead;
 }
 
 const std::vector<std::string_view>& ApplicationMethodCodes() {
