@@ -150,7 +150,8 @@ TEST_F(BadRowTest, RowsTheRunLeavesOutAreWarningsAndStillWritten) {
         {"NR_OF_APPLICATION_EVENTS", "0", "1 to 100"},
         {"APPLICATION_INTERVAL_d", "400", "0 to 365"},
         {"COMPOUND_ID", "424242", "a COMPOUND_ID of COMPOUNDS"},
-        {"METHOD_OF_APPLICATION", "CATAPULT", "a METHOD_OF_APPLICATION of APPLICATION_METHODS"},
+        {"METHOD_OF_APPLICATION", "CATAPULT",
+         "one of 'DUST', 'GB', 'GI', 'GS', 'GSUP', 'LVM', 'MANUAL', 'MANUP', 'SPRGRH', 'SS' or 'ST'"},
     };
     test::TempDir copy;
     std::filesystem::copy(summary_->Folder, copy.File("demo"), std::filesystem::copy_options::recursive);

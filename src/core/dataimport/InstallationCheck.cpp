@@ -11,6 +11,7 @@
 #include "common/ProgramFolders.h"
 #include "core/dataimport/InstallationDatabases.h"
 #include "core/dataimport/ReferenceTable.h"
+#include "core/dataimport/RunForecast.h"
 #include "core/dataimport/SourceTable.h"
 #include "core/dataimport/TableValidator.h"
 
@@ -118,7 +119,15 @@ void CheckTables(TValidationReport& report, TInstallationDatabases& databases) {
             continue;
         }
         TTableValidator validator(table, std::move(columns), databases);
-        validator.Validate(rows, report);
+        // A row of a database is found by its key, which every message names; its position is no
+        // help to the user.
+        TValidationReport found;
+        validator.Validate(rows, found);
+        for (TValidationProblem problem : found.Problems()) {
+            if (!problem.Key.empty())
+                problem.Line = 0;
+            report.Add(std::move(problem));
+        }
     }
 }
 
@@ -139,6 +148,9 @@ TValidationReport CheckInstallation(const std::string& folder) {
         report.Add({dir + "databases", 0, "", "", "the configured databases", warning, true});
     CheckConfiguration(report, dir, databases);
     CheckTables(report, databases);
+    const IniFile ini(dir + "Mivo2010.ini");
+    if (ini.Exists())
+        TRunForecast(dir, ini, databases, report).Run();
     return report;
 }
 

@@ -8,24 +8,18 @@ namespace mivo {
 
 const std::vector<TReferenceTable>& ReferenceTables() {
     static const std::vector<TReferenceTable> tables = {
-        {"PARAMETERS", "Parameters", {}, false},
-        {"APPLICATION_METHODS", "ApplicationMethods", {}, false},
-        {"CROPS", "Crops", {}, false},
-        {"CROP_CALENDAR", "CropCalendar", {}, false, false},
-        {"GRIDCELLS_10K", "GridCells_10k", {}, false},
-        {"TER_PARAMETERS", "Ter_Parameters", {}, false},
-        {"TER_BIRDS_ASS", "TER_Birds_ASS", {}, false},
-        {"TER_ANIMALS_ASS", "TER_ANIMALS_ASS", {}, false},
-        {"VARIABLE_DETAILS", "VariableDetails", {}, false},
-        {"POEM", "POEM", {}, false},
-        {"COMPOUNDS", "CompoundProperties", {}, false},
-        {"APPLICATIONS",
-         "Applications",
-         {{"APPLICATION_CROP_ID", "MIVO", "CROPS", "APPLICATION_CROP_ID"},
-          {"COMPOUND_ID", "COMPOUND", "COMPOUNDS", "COMPOUND_ID"},
-          {"REGION_NUTS1_ID", "MIVO", "GRIDCELLS_10K", "NUTS1"},
-          {"METHOD_OF_APPLICATION", "MIVO", "APPLICATION_METHODS", "METHOD_OF_APPLICATION"}},
-         true},
+        {"PARAMETERS", "Parameters", false},
+        {"APPLICATION_METHODS", "ApplicationMethods", false},
+        {"CROPS", "Crops", false},
+        {"CROP_CALENDAR", "CropCalendar", false, false},
+        {"GRIDCELLS_10K", "GridCells_10k", false},
+        {"TER_PARAMETERS", "Ter_Parameters", false},
+        {"TER_BIRDS_ASS", "TER_Birds_ASS", false},
+        {"TER_ANIMALS_ASS", "TER_ANIMALS_ASS", false},
+        {"VARIABLE_DETAILS", "VariableDetails", false},
+        {"POEM", "POEM", false},
+        {"COMPOUNDS", "CompoundProperties", false},
+        {"APPLICATIONS", "Applications", true},
     };
     return tables;
 }

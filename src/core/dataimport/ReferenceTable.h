@@ -10,20 +10,11 @@ namespace mivo {
 
 class SqliteDatabase;
 
-/// A value of one table that must name a row of another: an application's crop names a crop.
-struct TTableReference {
-    std::string_view Column;
-    std::string_view Database;  ///< "MIVO", "COMPOUND" or "USAGE"
-    std::string_view Table;
-    std::string_view TargetColumn;
-};
-
 /// A table of the reference databases a user fills: its name in the schema, the data type whose
 /// validation rules judge its rows, and what its rows refer to.
 struct TReferenceTable {
     std::string_view Name;
     std::string_view DataType;
-    std::vector<TTableReference> References;
     /// The run leaves a row with a value out of range or an unknown reference out, and says so,
     /// rather than failing: such faults are warnings, not errors.
     bool RowFaultsAreWarnings = false;
@@ -31,6 +22,8 @@ struct TReferenceTable {
     bool UniqueKey = true;
 
     const TTableRules& Rules() const { return ValidationRules(DataType); }
+    /// What the table's rows refer to, as the contract states it.
+    const std::vector<TTableReference>& References() const { return Rules().References; }
     std::string_view Database() const { return Rules().Database; }
 };
 

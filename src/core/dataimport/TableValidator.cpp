@@ -130,6 +130,17 @@ const std::set<std::string>* TTableValidator::KnownValues(const TTableReference&
     return &known_.emplace(id, std::move(values)).first->second;
 }
 
+std::string TTableValidator::RowKey(const TSourceRow& row) const {
+    std::vector<std::string> parts;
+    for (int position : keyPositions_) {
+        const TBinding& binding = bindings_[static_cast<std::size_t>(position)];
+        const std::size_t at = static_cast<std::size_t>(binding.Source);
+        const TRawValue raw = at < row.Values.size() ? row.Values[at] : TRawValue::Null();
+        parts.push_back(binding.Column + " " + (raw.Kind == TRawValue::Type::Null ? "NULL" : MatchText(raw)));
+    }
+    return JoinStrings(parts, ", ");
+}
+
 std::string TTableValidator::KeyText(const std::vector<TRawValue>& stored) const {
     std::vector<std::string> parts;
     for (int position : keyPositions_)
@@ -267,12 +278,19 @@ TValidatedTable TTableValidator::Validate(TSourceReader& reader, TValidationRepo
     while (reader.Next(row)) {
         ++result.RowsRead;
         bool rowOk = true;
+        const std::string rowKey = RowKey(row);
         auto problem = [&](const TBinding& b, const TRawValue& raw, const std::string& rule,
                            const std::string& message, bool warning) {
             report.Add({source.Label, row.Line, b.Column,
-                        raw.Kind == TRawValue::Type::Null ? "" : raw.Display(), rule, message, warning});
+                        raw.Kind == TRawValue::Type::Null ? "" : raw.Display(), rule, message, warning,
+                        rowKey});
             rowOk = rowOk && warning;
         };
+        // A fault the run survives (it rejects the application, falls back and says so) is a warning.
+        auto survives = [this](TRunEffect effect) {
+            return table_.RowFaultsAreWarnings || IsWarningEffect(effect);
+        };
+        std::vector<TJudgement> judged(bindings_.size());
         std::vector<TRawValue> stored;
         stored.reserve(bindings_.size());
         std::vector<bool> valueOk(bindings_.size(), true);
@@ -290,6 +308,7 @@ TValidatedTable TTableValidator::Validate(TSourceReader& reader, TValidationRepo
                 continue;
             }
             const TJudgement judgement = Judge(binding.Rule, raw, false);
+            judged[b] = judgement;
             if (!judgement.Ok) {
                 problem(binding, raw, judgement.IsNull ? "a value is required" : KindRule(binding.Rule.Kind),
                         judgement.Problem + DecimalCommaHint(binding.Rule, raw), false);
@@ -301,7 +320,28 @@ TValidatedTable TTableValidator::Validate(TSourceReader& reader, TValidationRepo
                 !binding.Rule.InRange(judgement.Number))
                 problem(binding, raw, binding.Rule.RangeText(), Judge(binding.Rule, raw, true).Problem,
                         table_.RowFaultsAreWarnings);
+            if (const std::string wrong = VocabularyProblem(binding.Rule, judgement); !wrong.empty())
+                problem(binding, raw, "one of " + binding.Rule.VocabularyText(),
+                        binding.Rule.Fallback.empty()
+                            ? wrong
+                            : wrong + Format("; the run uses %s", {std::string(binding.Rule.Fallback)}),
+                        survives(binding.Rule.Effect));
             stored.push_back(Stored(binding.Rule, raw, judgement));
+        }
+        const TRowValues values = [&](std::string_view column) -> const TJudgement* {
+            for (std::size_t b = 0; b < bindings_.size(); ++b)
+                if (SameText(bindings_[b].Column, column))
+                    return valueOk[b] ? &judged[b] : nullptr;
+            return nullptr;
+        };
+        for (const TRowRule& rule : table_.Rules().RowRules) {
+            const std::string wrong = rule.Judge(values);
+            if (wrong.empty())
+                continue;
+            for (std::size_t b = 0; b < bindings_.size(); ++b)
+                if (SameText(bindings_[b].Column, rule.Column))
+                    problem(bindings_[b], row.Values[static_cast<std::size_t>(bindings_[b].Source)],
+                            std::string(rule.Text), wrong, survives(rule.Effect));
         }
         bool keyOk = keyComplete && table_.UniqueKey;
         for (int position : keyPositions_)
@@ -328,19 +368,21 @@ TValidatedTable TTableValidator::Validate(TSourceReader& reader, TValidationRepo
                         false);
             }
         }
-        for (const TTableReference& reference : table_.References) {
+        for (const TTableReference& reference : table_.References()) {
             for (std::size_t b = 0; b < bindings_.size(); ++b) {
                 if (!SameText(bindings_[b].Column, reference.Column) || !valueOk[b] ||
                     stored[b].Kind == TRawValue::Type::Null)
                     continue;
+                // An empty target table is reported by itself; it says nothing of this value.
                 const std::set<std::string>* known = KnownValues(reference);
                 const std::string value = MatchText(stored[b]);
-                if (known && !known->count(value))
+                if (known && !known->empty() && !known->count(value))
                     problem(bindings_[b], stored[b],
                             Format("a %s of %s",
                                    {std::string(reference.TargetColumn), std::string(reference.Table)}),
-                            Format("'%s' is not in %s", {value, std::string(reference.Table)}),
-                            table_.RowFaultsAreWarnings);
+                            Format("'%s' is not in %s: %s",
+                                   {value, std::string(reference.Table), std::string(reference.Consequence)}),
+                            survives(reference.Effect));
             }
         }
         if (rowOk) {

@@ -71,6 +71,8 @@ class TTableValidator {
     };
     const std::set<std::string>* KnownValues(const TTableReference& reference);
     std::string KeyText(const std::vector<TRawValue>& stored) const;
+    /// "APPLICATION_ID 15": the row's key as the user knows it, for messages.
+    std::string RowKey(const TSourceRow& row) const;
 
     const TReferenceTable& table_;
     std::vector<TTableColumn> targetColumns_;

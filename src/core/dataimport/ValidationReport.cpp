@@ -11,6 +11,15 @@
 
 namespace mivo {
 
+std::string TValidationProblem::Located() const {
+    std::string where;
+    if (Line > 0)
+        where = "line " + std::to_string(Line);
+    if (!Key.empty())
+        where += (where.empty() ? "" : ", ") + Key;
+    return where.empty() ? Message : where + ": " + Message;
+}
+
 void TValidationReport::Add(TValidationProblem problem) {
     problems_.push_back(std::move(problem));
 }
@@ -52,10 +61,7 @@ std::string TValidationReport::Text(int perGroup) const {
         out << ": " << rule << " (" << list.size() << (list.size() == 1 ? " time" : " times") << ")\n";
         for (std::size_t i = 0; i < list.size() && static_cast<int>(i) < perGroup; ++i) {
             const TValidationProblem& p = *list[i];
-            out << "    ";
-            if (p.Line > 0)
-                out << "line " << p.Line << ": ";
-            out << p.Message << "\n";
+            out << "    " << p.Located() << "\n";
         }
         if (static_cast<int>(list.size()) > perGroup)
             out << "    ... and " << list.size() - perGroup << " more\n";
@@ -82,7 +88,8 @@ void TValidationReport::WriteCsv(const std::string& fileName) const {
     out << "file,line,column,value,rule,problem,severity\n";
     for (const TValidationProblem& p : problems_)
         out << CsvField(p.File) << ',' << p.Line << ',' << CsvField(p.Column) << ',' << CsvField(p.Value)
-            << ',' << CsvField(p.Rule) << ',' << CsvField(p.Message) << ','
+            << ',' << CsvField(p.Rule) << ','
+            << CsvField(p.Line > 0 || p.Key.empty() ? p.Message : p.Key + ": " + p.Message) << ','
             << (p.Warning ? "warning" : "error") << "\n";
     // "-" is standard output; a file is put in place whole (a pipe, a device or a folder is refused).
     if (IsStandardOutput(fileName)) {

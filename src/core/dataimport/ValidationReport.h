@@ -15,6 +15,12 @@ struct TValidationProblem {
     std::string Rule;     ///< the rule, the same for every problem of its kind: "a number", "0 to 8"
     std::string Message;  ///< what is wrong with this value
     bool Warning = false;
+    /// The row's key as the user knows it ("APPLICATION_ID 15", "ID_10K 10kmE426N369"); empty for a
+    /// problem of the whole table. A row of a database has no line (0): the key names it.
+    std::string Key{};
+
+    /// The message with where it is: "line 4, APPLICATION_ID 15: ...", "APPLICATION_ID 15: ...".
+    std::string Located() const;
 };
 
 /// The problems of an import or a check, listed grouped by rule and counted.

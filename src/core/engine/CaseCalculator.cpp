@@ -501,6 +501,7 @@ void TCaseCalculator::CreateFiles(const Ref<IProject>& project, const Ref<IProje
     meta_.Create(metaPath_, TRunFile::Kind::Output);
     log_.Create(logPath_, TRunFile::Kind::Log);
     issues_.Create(issuesPath_, TRunFile::Kind::Log);
+    dataNotes_.Clear();
 }
 
 void TCaseCalculator::WriteMetaData(const Ref<IProject>& project, const Ref<IProjectCase>& aCase) {
@@ -774,12 +775,17 @@ void TCaseCalculator::RegionPass(const std::string& regionId, const std::string&
                        {regionName, NameOf(crop), NameOf(application->GetCompound())});
             selection.clear();
             const std::string cropCode = crop ? crop->GetCropMapCode() : std::string();
+            std::vector<const TGridCell*> reached;
             for (size_t c = 0; c < cells.size(); ++c) {
                 for (const auto& area : cells[c]->CropAreas()) {
-                    if (area->GetCropCode() == cropCode)
+                    if (area->GetCropCode() == cropCode) {
                         selection.push_back({c, area.get()});
+                        reached.push_back(cells[c].get());
+                    }
                 }
             }
+            for (const std::string& line : dataNotes_.ForCrop(crop.get(), reached))
+                issues_.WriteLine(line);
         }
         if (selection.empty()) {
             event.noCellsLine = Format("ApplicationID %d: No cells with crop \"%s\" found in region \"%s\"!",

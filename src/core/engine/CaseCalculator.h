@@ -13,6 +13,7 @@
 #include "core/engine/RunFile.h"
 #include "core/framework/AggregatedObservable.h"
 #include "core/framework/AggregatedState.h"
+#include "core/refdata/DataNotes.h"
 #include "core/shards/ShardPlan.h"
 
 namespace mivo {
@@ -178,6 +179,7 @@ class TCaseCalculator : public TAggregatedObservable,
     TRunFile meta_;
     TRunFile log_;
     TRunFile issues_;
+    TDataNotes dataNotes_;  ///< reference values the run replaces by a default, each said once
     std::string outputPath_, metaPath_, logPath_, issuesPath_;
     std::string dataDigest_;   // a shard's reference databases
     std::string summaryPath_;  // the case summary, written aside until the run finishes

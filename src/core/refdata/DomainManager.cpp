@@ -1,5 +1,7 @@
 #include "core/refdata/DomainManager.h"
 
+#include "core/refdata/entities/CompoundApplication.h"
+
 #include "core/scenario/Scenario.h"
 
 #include <algorithm>
@@ -214,6 +216,9 @@ void TDomainManager::LoadApplications() {
                 application->SetCompound(compound);
                 application->DetermineOpenFieldSpray();
                 application->CheckCropSystem();
+                applications_.push_back(application);
+            } else if (auto* read = dynamic_cast<TCompoundApplication*>(application.get());
+                       read && read->IdentityUnread()) {
                 applications_.push_back(application);
             }
             SetPosition(GetPosition() + 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -21,8 +22,25 @@ constexpr int kMaxApplicationInterval_d = 365;
 /// The missing-value marker of the reference data.
 constexpr double kRefDataMissing = -9999.0;
 
+struct TJudgement;
+
 /// The type a column's values must have.
 enum class TValueKind { Integer, Real, Text, Date, Boolean };
+
+/// What a run does with a value that breaks its rule: what `mivo check` foresees for it.
+enum class TRunEffect {
+    EndsRun,             ///< loading stops with an error naming the value; nothing is computed
+    RejectsApplication,  ///< the application is rejected and listed in the issues file
+    SkipsPair,           ///< the cell's pairs are written as not assessed (-9999)
+    FallsBack,           ///< a prescribed default is used and the issues file says so
+    ComputesWrongly,     ///< the run computes on with a value that means something else
+    NotRead,             ///< no model reads the column
+};
+
+/// "the run stops", "the application is rejected", ...
+std::string_view RunEffectText(TRunEffect effect);
+/// A problem of this effect is a warning of `mivo check` (the run goes on and says so), not an error.
+bool IsWarningEffect(TRunEffect effect);
 
 /// How one column of a reference table is judged: its type, whether a NULL is an error, and the
 /// range a number must lie in. A value of the range's own kind of fault (for instance an event count
@@ -40,12 +58,56 @@ struct TColumnRule {
     bool MinExclusive = false;
     /// The missing-value marker -9999 is accepted outside the range.
     bool MissingAllowed = false;
+    /// The allowed texts, letter case and surrounding blanks ignored; empty when any text goes.
+    std::vector<std::string_view> Vocabulary;
+    /// What a value outside the rule does in a run.
+    TRunEffect Effect = TRunEffect::EndsRun;
+    /// What the run uses instead of a value outside the vocabulary (Effect FallsBack).
+    std::string_view Fallback;
+    /// Unit of a number ("kg a.i./ha"), empty for texts and counts without one.
+    std::string_view Unit;
+    /// What the models make of the column, for the documentation.
+    std::string_view Meaning;
+    /// What a NULL means where it is allowed ("open field"); empty: the kind's empty value.
+    std::string_view NullMeaning;
 
     bool Matches(std::string_view column) const;
     bool HasRange() const;
     bool InRange(double value) const;
     /// "0 to 8", "more than 0", "at least 1", "at most 100".
     std::string RangeText() const;
+    /// The text is one of the vocabulary (always true without one).
+    bool Allows(std::string_view text) const;
+    /// "'EC', 'GRANULAR' or 'WP'".
+    std::string VocabularyText() const;
+};
+
+/// A value of one table that must name rows of another: an application's crop names a crop, a grid
+/// cell's calendar region names calendar rows.
+struct TTableReference {
+    std::string_view Column;
+    std::string_view Database;  ///< "MIVO", "COMPOUND" or "USAGE"
+    std::string_view Table;
+    std::string_view TargetColumn;
+    TRunEffect Effect = TRunEffect::RejectsApplication;
+    /// What the run does with a value that names no row, for messages and the documentation.
+    std::string_view Consequence;
+};
+
+/// The judged values of one row, by column name (nullptr for a column the row does not hold).
+using TRowValues = std::function<const TJudgement*(std::string_view column)>;
+
+/// A rule over several columns of one row ("more than one event needs an interval"). `Judge` returns
+/// the problem, empty when the row keeps the rule or lacks a value the rule needs.
+struct TRowRule {
+    std::string_view Column;  ///< the column the problem is reported on
+    std::string_view Text;    ///< the rule as the documentation states it
+    TRunEffect Effect = TRunEffect::RejectsApplication;
+    std::function<std::string(const TRowValues& row)> Judge;
+    /// Reading a row for a run applies the rule; otherwise the entity's own checks do, in their words.
+    bool AppliedOnReading = true;
+    /// Another column whose value the rule judges with `Column` (a method with its formulation).
+    std::string_view AlsoColumn{};
 };
 
 /// The rules of one reference table, named by its data type (the section of Mivo2010.ini that gives
@@ -55,6 +117,10 @@ struct TTableRules {
     std::string_view Database;
     std::vector<std::string_view> KeyColumns;
     std::vector<TColumnRule> Columns;
+    std::vector<TTableReference> References{};
+    std::vector<TRowRule> RowRules{};
+    /// What a row of the table is, for the documentation.
+    std::string_view Meaning{};
 
     /// The rule of a column; nullptr when the table has none (the column is not read).
     const TColumnRule* Find(std::string_view column) const;
@@ -105,6 +171,20 @@ TJudgement Judge(const TColumnRule& rule, const TRawValue& value, bool checkRang
 /// The text of a whole number judged Ok: the text as found where that is an integer ("0012", " 7 "),
 /// else the number ("7" for a stored 7 or 7.0). Identifiers keep their text so that they match as before.
 std::string IdentifierText(const TJudgement& judgement);
+
+/// The methods of application the run knows, and the formulations.
+const std::vector<std::string_view>& ApplicationMethodCodes();
+const std::vector<std::string_view>& FormulationCodes();
+/// Validity of a method with a formulation (EC, GRANULAR, WP), ignoring case; unknown pairs are invalid.
+bool IsValidMethodForFormulation(std::string_view method, std::string_view formulation);
+/// Validity of a method with a crop system (0 open field, 1 greenhouse), ignoring case.
+bool IsValidMethodForCropSystem(std::string_view method, int cropSystem);
+/// The crop system of a CROP_SYSTEM text: 1 for "GREENHOUSE" (letter case ignored), otherwise 0.
+int CropSystemOfText(std::string_view text);
+
+/// The problem of a text outside its column's vocabulary ("'POWDER' is not one of 'EC', ..."), empty
+/// when the rule allows it. A NULL is judged as an empty text unless the column gives NULL a meaning.
+std::string VocabularyProblem(const TColumnRule& rule, const TJudgement& judgement);
 
 /// A text that, without surrounding blanks, is wholly a decimal number ("1e3" and "-0.5" are,
 /// "1,5", "nan" and "" are not).

@@ -100,8 +100,7 @@ class StrictReadingTest : public RefDataFixture {
                  "INSERT INTO VARIABLE_DETAILS (var_topic, var_name, range_min, groundwater) VALUES "
                  "('COMPOUND', "
                  "'LogKow__', 0, 1);"
-                 "INSERT INTO POEM (METHOD_OF_APPLICATION, FORMULATION, APPLIC_HAND) VALUES ('GS', 'EC', "
-                 "0.5);");
+                 "INSERT INTO POEM VALUES ('GS', 'EC', 0.1, 0.2, 0.3, 0.5, 0.4);");
         Exec(1, "INSERT INTO COMPOUNDS (COMPOUND_ID, COMPOUND_NAME, LogKow__) VALUES (12, 'Alpha', 3.2);");
         Exec(2,
              "INSERT INTO APPLICATIONS VALUES "
@@ -204,6 +203,13 @@ TEST_F(StrictReadingTest, ABadValueOfAnyOtherTableEndsTheLoadNamingDatabaseTable
          "Problem when reading from the database (DataType: POEM table)\r\rReason: MIVO database, table "
          "POEM, "
          "METHOD_OF_APPLICATION 'GS', FORMULATION 'EC', column APPLIC_HAND: '0,5' is not a number"},
+        // An unknown exposure is not an exposure of 0.
+        {0, "UPDATE POEM SET MIX_LOAD_INHAL = NULL", poem,
+         "Problem when reading from the database (DataType: POEM table)\r\rReason: MIVO database, table "
+         "POEM, METHOD_OF_APPLICATION 'GS', FORMULATION 'EC', column MIX_LOAD_INHAL: no value"},
+        {1, "UPDATE COMPOUNDS SET LogKow__ = 9e999", compounds,
+         "Problem when reading from the database (DataType: compound COMPOUNDS table)\r\rReason: COMPOUND "
+         "database, table COMPOUNDS, COMPOUND_ID '12', column LogKow__: 'inf' is not a finite number"},
         {1, "UPDATE COMPOUNDS SET LogKow__ = '3,2'", compounds,
          "Problem when reading from the database (DataType: compound COMPOUNDS table)\r\rReason: COMPOUND "
          "database, table COMPOUNDS, COMPOUND_ID '12', column LogKow__: '3,2' is not a number"},
@@ -235,7 +241,11 @@ TEST_F(StrictReadingTest, ABadValueRejectsTheApplicationNamingColumnAndValue) {
         {"APPLICATION_CROP_ID = 'abc'", "\"APPLICATION_CROP_ID ('abc' is not a whole number)\""},
         {"AREA_TREATED_ha = NULL", "\"AREA_TREATED_ha (no value)\""},
         {"FLOWERING_WEEDS_IN_CROP = 'maybe'", "\"FLOWERING_WEEDS_IN_CROP ('maybe' is not a yes/no value)\""},
-        {"APPLICATION_INTERVAL_d = NULL", "\"APPLICATION_INTERVAL_d (no value)\""},
+        {"APPLICATION_INTERVAL_d = NULL",
+         "\"APPLICATION_INTERVAL_d (no value, but NR_OF_APPLICATION_EVENTS is 3)\""},
+        // A date must lie in its year; a stored infinity is no number.
+        {"APPLICATION_DATE = '2003-05-01'", "\"APPLICATION_DATE (2003-05-01 is not in YEAR 2004)\""},
+        {"APPLICATION_RATE_kgai_ha = 9e999", "\"APPLICATION_RATE_kgai_ha ('inf' is not a finite number)\""},
         // The realistic limits of repeated events.
         {"NR_OF_APPLICATION_EVENTS = 1000000000", "\"NrOfApplicationEvents (1000000000; at most 100)\""},
         {"NR_OF_APPLICATION_EVENTS = 101", "\"NrOfApplicationEvents (101; at most 100)\""},

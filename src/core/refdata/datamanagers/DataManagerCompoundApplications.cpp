@@ -4,6 +4,7 @@
 
 #include "common/DateTime.h"
 #include "common/Format.h"
+#include "common/TextUtils.h"
 #include "common/IniComponent.h"
 #include "core/framework/IntfList.h"
 #include "core/refdata/DatabaseComponent.h"
@@ -47,11 +48,13 @@ struct TApplicationColumns {
 TCompoundApplicationRecord ReadApplication(const TRowReader& row, const TApplicationColumns& c) {
     TCompoundApplicationRecord r;
     r.ApplicationID = IdentifierText(row.Read(c.Id));
+    std::vector<std::pair<std::string_view, TJudgement>> judged;
     auto value = [&](const TField& field) {
         // Ranges are the application's own checks, which report in their documented words.
         auto judgement = row.Judge(field, false);
         if (!judgement.Ok)
             r.ReadErrors.emplace_back(field.Column, Format("%s (%s)", {field.Column, judgement.Problem}));
+        judged.emplace_back(field.Rule->Column, judgement);
         return judgement;
     };
     r.ApplicationTag = value(c.Tag).Text;
@@ -74,14 +77,26 @@ TCompoundApplicationRecord ReadApplication(const TRowReader& row, const TApplica
         return static_cast<int>(std::clamp<std::int64_t>(j.Whole, -2147483647, 2147483647));
     };
     r.NrOfApplicationEvents = whole(value(c.Events));
-    const auto interval = value(c.Interval);
-    r.ApplicationInterval_d = whole(interval);
-    if (interval.IsNull && r.NrOfApplicationEvents > 1)
-        r.ReadErrors.emplace_back(c.Interval.Column, c.Interval.Column + " (no value)");
+    r.ApplicationInterval_d = whole(value(c.Interval));
     r.BufferWidth_m = value(c.Buffer).Number;
     r.FieldMarginWidth_m = value(c.Margin).Number;
     r.MitigationFactor = value(c.Mitigation).Number;
     r.FloweringWeedsInCrop = value(c.Flowering).Number != 0;
+    // Rules over several columns (an interval for several events, a date inside its year) come from
+    // the same contract that `mivo check` applies.
+    const TRowValues values = [&judged](std::string_view column) -> const TJudgement* {
+        for (const auto& [name, judgement] : judged)
+            if (SameText(name, column))
+                return &judgement;
+        return nullptr;
+    };
+    for (const TRowRule& rule : row.Rules().RowRules) {
+        if (!rule.AppliedOnReading)
+            continue;
+        if (const std::string problem = rule.Judge(values); !problem.empty())
+            r.ReadErrors.emplace_back(std::string(rule.Column),
+                                      Format("%s (%s)", {std::string(rule.Column), problem}));
+    }
     return r;
 }
 

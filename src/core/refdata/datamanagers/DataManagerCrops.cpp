@@ -12,6 +12,23 @@
 
 namespace mivo {
 
+namespace {
+
+/// A value outside its column's vocabulary that the run replaces by a prescribed default (a drift
+/// group, a runoff row, a crop system): the run keeps the default and names the value in its issues.
+void AddFallbackNotes(const TRowReader& row, TCrop& crop) {
+    for (const TColumnRule& rule : row.Rules().Columns) {
+        if (rule.Effect != TRunEffect::FallsBack || rule.Vocabulary.empty())
+            continue;
+        const auto judgement = row.Judge(rule.Column);
+        if (const auto problem = VocabularyProblem(rule, judgement); !problem.empty())
+            crop.AddFallbackNote(row.Message(
+                rule.Column, Format("%s; the run uses %s.", {problem, std::string(rule.Fallback)})));
+    }
+}
+
+}  // namespace
+
 Ref<IPersistentIntfCollection> TDataManagerCrops::Load(const TQueryObject&) {
     auto items = std::make_shared<TIntfList>();
     Reading("crops", [&] {
@@ -88,6 +105,7 @@ Ref<IPersistentIntfCollection> TDataManagerCrops::Load(const TQueryObject&) {
             crop->SetScenMammalsGS(q.Int("SCEN_MAMMALS_GS"));
             crop->SetScenBirdsST(q.Int("SCEN_BIRDS_ST"));
             crop->SetScenMammalsST(q.Int("SCEN_MAMMALS_ST"));
+            AddFallbackNotes(q, *crop);
             items->Add(crop);
         });
         crops->Close();

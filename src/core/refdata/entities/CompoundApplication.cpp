@@ -13,36 +13,25 @@ namespace mivo {
 
 namespace {
 
-const char* const kMethods[] = {"DUST",   "GB",    "GI",     "GS", "GSUP", "LVM",
-                                "MANUAL", "MANUP", "SPRGRH", "SS", "ST"};
-// Columns: EC, GRANULAR, WP.
-const bool kMethodFormulation[11][3] = {
-    {false, false, false}, {false, true, false}, {false, true, false}, {true, true, true},
-    {true, true, true},    {true, true, true},   {true, true, true},   {true, true, true},
-    {true, true, true},    {false, true, false}, {true, true, true},
-};
-// Columns: open field (0), greenhouse (1).
-const bool kMethodCropSystem[11][2] = {
-    {false, false}, {true, true}, {true, true},  {true, false}, {true, true}, {false, true},
-    {true, true},   {true, true}, {false, true}, {true, true},  {true, true},
-};
 const int kMonthEnds[12] = {31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
 
-int MethodIndex(const std::string& method) {
-    for (int i = 0; i < 11; ++i)
-        if (SameText(method, kMethods[i]))
-            return i;
-    return -1;
+/// "|DUST|GB|...|": the contract's codes framed for the list check (which lets an empty code pass to
+/// the combination table, where it fails).
+std::string FramedList(const std::vector<std::string_view>& codes) {
+    std::string list = "|";
+    for (std::string_view code : codes)
+        list += std::string(code) + "|";
+    return list;
 }
 
-int FormulationIndex(const std::string& formulation) {
-    if (SameText(formulation, "EC"))
-        return 0;
-    if (SameText(formulation, "GRANULAR"))
-        return 1;
-    if (SameText(formulation, "WP"))
-        return 2;
-    return -1;
+const std::string& MethodList() {
+    static const std::string list = FramedList(ApplicationMethodCodes());
+    return list;
+}
+
+const std::string& FormulationList() {
+    static const std::string list = FramedList(FormulationCodes());
+    return list;
 }
 
 /// An event day brought into the 365-day year: days before 1 January belong to the end of the
@@ -78,16 +67,6 @@ const TApplicationRules& Rules() {
 }
 
 }  // namespace
-
-bool IsValidMethodForFormulation(const std::string& method, const std::string& formulation) {
-    const int m = MethodIndex(method), f = FormulationIndex(formulation);
-    return m >= 0 && f >= 0 && kMethodFormulation[m][f];
-}
-
-bool IsValidMethodForCropSystem(const std::string& method, int cropSystem) {
-    const int m = MethodIndex(method);
-    return m >= 0 && (cropSystem == 0 || cropSystem == 1) && kMethodCropSystem[m][cropSystem];
-}
 
 double EffectiveDriftMitigationFactor(double stored) {
     return stored >= 0 && stored <= 1 ? stored : 1.0;
@@ -190,12 +169,11 @@ void TCompoundApplication::Validate() {
         check(rules.Crop.InRange(StrToInt(cropID_)), "CropID");
     if (!Unread("COMPOUND_ID"))
         check(rules.Compound.InRange(StrToInt(compoundID_)), "CompoundID");
-    const bool methodListed =
-        IsInList(methodOfApplication_, "|DUST|GB|GI|GS|GSUP|LVM|MANUAL|MANUP|SPRGRH|SS|ST|", "|");
+    const bool methodListed = IsInList(methodOfApplication_, MethodList(), "|");
     // Entries with a value are formatted only when the check fails.
     if (!methodListed)
         errors_.push_back(Format("MethodOfApplicationID (%s)", {methodOfApplication_}));
-    const bool formulationListed = IsInList(formulation_, "|EC|GRANULAR|WP|", "|");
+    const bool formulationListed = IsInList(formulation_, FormulationList(), "|");
     if (!formulationListed)
         errors_.push_back(Format("Formulation (%s)", {formulation_}));
     if (!Unread("APPLICATION_RATE_kgai_ha"))

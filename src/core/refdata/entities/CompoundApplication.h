@@ -9,6 +9,7 @@
 #include "core/refdata/entities/ApplicationMethod.h"
 #include "core/refdata/entities/Compound.h"
 #include "core/refdata/entities/Crop.h"
+#include "core/refdata/ValidationRules.h"
 #include "core/refdata/entities/RefDataObject.h"
 
 namespace mivo {
@@ -23,10 +24,6 @@ struct TApplicationEvent {
 };
 using TApplicationEventArray = std::vector<TApplicationEvent>;
 
-/// Validity of a method with a formulation (EC, GRANULAR, WP), ignoring case; unknown pairs are invalid.
-bool IsValidMethodForFormulation(const std::string& method, const std::string& formulation);
-/// Validity of a method with a crop system (0 open field, 1 greenhouse), ignoring case.
-bool IsValidMethodForCropSystem(const std::string& method, int cropSystem);
 /// The drift mitigation factor the models use for a stored MITIGATION_FACTOR: the value within 0..1,
 /// 1.0 (no mitigation) outside.
 double EffectiveDriftMitigationFactor(double stored);
@@ -195,6 +192,10 @@ class TCompoundApplication final : public ICompoundApplication, public TRefDataO
     /// The linked crop and compound as concrete types (hot path); null until linked.
     const TCrop* CropObj() const { return cropObj_; }
     const TCompound* CompoundObj() const { return compoundObj_; }
+
+    /// The row's crop or compound could not be read, so no case selection can name them: the run
+    /// still lists the application as rejected rather than losing it unseen.
+    bool IdentityUnread() const { return Unread("APPLICATION_CROP_ID") || Unread("COMPOUND_ID"); }
 
   private:
     void Validate();

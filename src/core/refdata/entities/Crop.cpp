@@ -67,6 +67,14 @@ std::uint8_t TCrop::GetFocusDriftClass(int dayNr, int cropCalendarRegionId) cons
     return 0;
 }
 
+bool TCrop::HasCalendarFor(int cropCalendarRegionId) const {
+    const auto region = std::to_string(cropCalendarRegionId);
+    for (const auto& entry : calendar_)
+        if (entry->Id() == region)
+            return true;
+    return false;
+}
+
 bool TCrop::Equals(const Ref<IInterface>& other) const {
     if (!std::dynamic_pointer_cast<ICrop>(other))
         return false;

@@ -177,9 +177,15 @@ class TCrop final : public TAggregatedObservable,
     void LoadFocusDriftCropGroup(const std::string& value) { focusDriftCropGroup_ = value; }
     const std::vector<Ref<TCropDays>>& Calendar() const { return calendar_; }
     void SetCalendar(std::vector<Ref<TCropDays>> calendar) { calendar_ = std::move(calendar); }
+    /// The crop has calendar rows for the region (without them every day is "no crop stage").
+    bool HasCalendarFor(int cropCalendarRegionId) const;
+    /// Values the run replaces by a prescribed default, one issues line each (set by loading).
+    const std::vector<std::string>& FallbackNotes() const { return fallbackNotes_; }
+    void AddFallbackNote(std::string note) { fallbackNotes_.push_back(std::move(note)); }
 
   private:
     std::vector<Ref<TCropDays>> calendar_;
+    std::vector<std::string> fallbackNotes_;
     int mivoCropId_ = 0;
     int userValue_ = 0;
     std::string spareText_;
