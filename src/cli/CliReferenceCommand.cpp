@@ -52,7 +52,8 @@ void Describe(const CLI::App& command, const std::string& path, std::ostream& ou
                 << Cell(option->get_default_str()) << " | " << Cell(option->get_description()) << " |\n";
         out << "\n";
     }
-    if (!command.get_footer().empty())
+    // Commands inherit the table of exit codes, which the page shows once at its top.
+    if (!command.get_footer().empty() && command.get_footer() != ExitCodeTable())
         out << command.get_footer() << "\n\n";
     for (const CLI::App* sub : command.get_subcommands([](const CLI::App*) { return true; }))
         Describe(*sub, path + " " + sub->get_name(), out);

@@ -36,6 +36,8 @@ const char* ExitCodeTable() {
            "pass)\n"
            "  3        run: the case is not ready to run (databases, regions changed since it was saved, "
            "...)\n"
+           "  4        run: nothing was calculated (no application in the period, no crop area, ...); the "
+           "earlier output stays the last one\n"
            "  100-114  the command line could not be read (unknown option, missing or invalid value)\n"
            "  130      run: stopped by Ctrl-C; what was written is kept under names ending in \"_aborted\"";
 }

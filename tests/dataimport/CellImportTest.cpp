@@ -190,9 +190,9 @@ TEST_F(CellImportTest, ANonFinitePixelLeavesTheTableAndEveryRasterUnwritten) {
         EXPECT_FALSE(result.Passed);
         ASSERT_EQ(result.Report.Errors(), 1) << result.Text();
         EXPECT_EQ(result.Report.Problems()[0].Column, "TEMP_JAN_C");
-        EXPECT_EQ(
-            result.Report.Problems()[0].Message,
-            Format("GRIDCELLS_10K, ID_10K 10kmE401N300: %s is not a finite number", {std::string(c.Value)}));
+        EXPECT_EQ(result.Report.Problems()[0].Message,
+                  Format("GRIDCELLS_10K, ID_10K 10kmE401N300: '%s' is not a finite number",
+                         {std::string(c.Value)}));
         EXPECT_EQ(Values("SOIL_PH"), "NULL|NULL");
         EXPECT_EQ(Values("SLOPE_PCT"), "NULL|NULL");
         EXPECT_EQ(Values("TEMP_JAN_C"), "NULL|NULL");

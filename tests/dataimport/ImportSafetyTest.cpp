@@ -131,10 +131,10 @@ TEST_F(ImportSafetyTest, NonFiniteNumbersOfADatabaseSourceAreRefusedWithLineAndC
     EXPECT_EQ(result.Report.Problems()[0].Line, 2);
     EXPECT_EQ(result.Report.Problems()[0].Column, "LAI");
     EXPECT_EQ(result.Report.Problems()[0].Value, "inf");
-    EXPECT_TRUE(EndsWith(result.Report.Problems()[0].Message, "inf is not a finite number"));
+    EXPECT_TRUE(EndsWith(result.Report.Problems()[0].Message, "'inf' is not a finite number"));
     EXPECT_EQ(result.Report.Problems()[1].Line, 3);
     EXPECT_EQ(result.Report.Problems()[1].Value, "-inf");
-    EXPECT_TRUE(EndsWith(result.Report.Problems()[1].Message, "-inf is not a finite number"));
+    EXPECT_TRUE(EndsWith(result.Report.Problems()[1].Message, "'-inf' is not a finite number"));
     EXPECT_EQ(Crops(), "1 Wheat, 2 Maize");
 }
 

@@ -180,7 +180,7 @@ TEST(SourceLineTest, ImportMessagesPointAtThePhysicalLineAndSheetRow) {
     EXPECT_EQ(sheet.Report.Problems()[0].File, "crops.xlsx sheet Crops");
     EXPECT_EQ(sheet.Report.Problems()[0].Line, 4);
     EXPECT_EQ(sheet.Report.Problems()[0].Column, "LAI");
-    EXPECT_TRUE(EndsWith(sheet.Report.Problems()[0].Message, "inf is not a finite number"));
+    EXPECT_TRUE(EndsWith(sheet.Report.Problems()[0].Message, "'inf' is not a finite number"));
     EXPECT_FALSE(sheet.Written);
 }
 

@@ -182,12 +182,6 @@ class TRowCollector : public IValidatedRowSink {
 
 }  // namespace
 
-std::string NonFiniteProblem(const TRawValue& value) {
-    if (value.Kind != TRawValue::Type::Real || std::isfinite(value.Real))
-        return {};
-    return Format("%s is not a finite number", {value.Display()});
-}
-
 TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidationReport& report) {
     TTableRowReader reader(source);
     std::vector<std::vector<TRawValue>> rows;

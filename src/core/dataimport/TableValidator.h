@@ -84,10 +84,6 @@ class TTableValidator {
     std::map<std::string, std::set<std::string>> known_;
 };
 
-/// "inf is not a finite number" for a stored infinity or NaN; empty for any other value. Such a
-/// value never reaches the tables, whatever file or raster it comes from.
-std::string NonFiniteProblem(const TRawValue& value);
-
 /// The text of a stored value as a reference matches it: "12" for 12 and 12.0, the text as is.
 std::string MatchText(const TRawValue& value);
 

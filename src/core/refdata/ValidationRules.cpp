@@ -808,6 +808,14 @@ bool TryParseNumber(std::string_view text, double& value) {
     return true;
 }
 
+std::string NonFiniteProblem(const TRawValue& value) {
+    // A stored infinity or NaN is no value of any kind: it would reach the output as INF or turn a
+    // comparison silently false.
+    if (value.Kind != TRawValue::Type::Real || std::isfinite(value.Real))
+        return {};
+    return "'" + value.Display() + "' is not a finite number";
+}
+
 TJudgement Judge(const TColumnRule& rule, const TRawValue& value, bool checkRange) {
     TJudgement j;
     // Numbers get their text only where a text is read (formatting every number would cost more than
@@ -825,10 +833,8 @@ TJudgement Judge(const TColumnRule& rule, const TRawValue& value, bool checkRang
         return j;
     }
     auto quoted = [&value] { return "'" + value.Display() + "'"; };
-    // A stored infinity or NaN is no value of any kind: it would reach the output as INF or turn a
-    // comparison silently false.
-    if (value.Kind == TRawValue::Type::Real && !std::isfinite(value.Real)) {
-        j.Problem = quoted() + " is not a finite number";
+    if (std::string nonFinite = NonFiniteProblem(value); !nonFinite.empty()) {
+        j.Problem = std::move(nonFinite);
         return j;
     }
     switch (rule.Kind) {

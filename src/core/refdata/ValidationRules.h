@@ -162,6 +162,10 @@ struct TJudgement {
     std::string Problem;
 };
 
+/// "'inf' is not a finite number" for a stored infinity or NaN; empty for any other value. Such a
+/// value never reaches the tables, whatever file or raster it comes from.
+std::string NonFiniteProblem(const TRawValue& value);
+
 /// Judges a value the same way wherever reference data are read, imported or checked: a text counts
 /// as a number only when, without its surrounding blanks, it is wholly one ('1,5' and '7 apples' are
 /// not); a whole number is required where the column holds integers; a NULL is an error only where
