@@ -205,6 +205,10 @@ TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidatio
     if (!result.ColumnsOk)
         return result;
 
+    // Rules over several rows judge the table as a run reads it: only where the source is all of it.
+    const bool wholeTable = !options_.UpdateExisting && keys_.empty();
+    std::vector<std::vector<TJudgement>> allJudged;
+    std::vector<std::vector<bool>> allOk;
     for (const TSourceRow& row : source.Rows) {
         ++result.RowsRead;
         bool rowOk = true;
@@ -258,6 +262,10 @@ TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidatio
                     return valueOk[b] ? &judged[b] : nullptr;
             return nullptr;
         };
+        if (wholeTable && !table_.Rules().RowsRules.empty()) {
+            allJudged.push_back(judged);
+            allOk.push_back(valueOk);
+        }
         for (const TRowRule& rule : table_.Rules().RowRules) {
             const std::string wrong = rule.Judge(values);
             if (wrong.empty())
@@ -314,6 +322,21 @@ TValidatedTable TTableValidator::Validate(const TSourceTable& source, TValidatio
             result.Rows.push_back(std::move(stored));
         else
             ++result.RowsWithErrors;
+    }
+    if (!allJudged.empty()) {
+        std::vector<TRowValues> rows;
+        for (std::size_t r = 0; r < allJudged.size(); ++r)
+            rows.push_back([&, r](std::string_view column) -> const TJudgement* {
+                for (std::size_t b = 0; b < bindings_.size(); ++b)
+                    if (SameText(bindings_[b].Column, column))
+                        return allOk[r][b] ? &allJudged[r][b] : nullptr;
+                return nullptr;
+            });
+        for (const TRowsRule& rule : table_.Rules().RowsRules)
+            for (const TRowsProblem& found : rule.Judge(rows))
+                report.Add({source.Label, 0, std::string(rule.Column), "", std::string(rule.Text),
+                            found.Problem, table_.RowFaultsAreWarnings || IsWarningEffect(rule.Effect),
+                            found.Key});
     }
     return result;
 }
