@@ -125,6 +125,19 @@ TEST(CheckTest, CheckForeseesWhatTheRunWouldDo) {
         {"USAGE", "UPDATE APPLICATIONS SET APPLICATION_CROP_ID = 33 WHERE APPLICATION_ID = 1",
          usage + "APPLICATIONS", "APPLICATION_ID 1", "METHOD_OF_APPLICATION",
          "GS is not used in the greenhouse of crop 33", true},
+        // A scenario's species are looked up by group, scenario and number: a row that leaves its
+        // group or scenario leaves a gap, and the first row's count is the one the run uses.
+        {"MIVO", "UPDATE TER_PARAMETERS SET NAME = 'mammals' WHERE ID = 'B002'", mivo + "TER_PARAMETERS",
+         "NAME BIRDS, Treated_Crop_Scenario 1", "Species_Nr",
+         "no row for Species_Nr 2 (Number_of_Species is 3)", true},
+        {"MIVO", "UPDATE TER_PARAMETERS SET Treated_Crop_Scenario = NULL WHERE ID = 'B001'",
+         mivo + "TER_PARAMETERS", "ID B001", "Treated_Crop_Scenario", "no value", true},
+        {"MIVO", "UPDATE TER_PARAMETERS SET Treated_Crop_Scenario = NULL WHERE ID = 'B001'",
+         mivo + "TER_PARAMETERS", "NAME BIRDS, Treated_Crop_Scenario 0", "Species_Nr",
+         "no row for Species_Nr 2 to 3 (Number_of_Species is 3)", true},
+        {"MIVO", "UPDATE TER_PARAMETERS SET Number_of_Species = 5 WHERE ID = 'B004'", mivo + "TER_PARAMETERS",
+         "NAME BIRDS, Treated_Crop_Scenario 2", "Species_Nr",
+         "no row for Species_Nr 4 to 5 (Number_of_Species is 5)", true},
         {"", "", "maps", "", "", "The file ", false},
     };
     for (const Case& c : cases) {

@@ -88,7 +88,7 @@ std::string ContractColumnTables() {
                 << Cell(AllowedText(rule)) << " | " << Cell(Otherwise(rule)) << " | "
                 << Cell(std::string(rule.Meaning)) << " |\n";
         }
-        if (!rules.References.empty() || !rules.RowRules.empty())
+        if (!rules.References.empty() || !rules.RowRules.empty() || !rules.RowsRules.empty())
             out << "\n";
         for (const TTableReference& reference : rules.References)
             out << "- `" << reference.Column << "` names a `" << reference.TargetColumn << "` of `"
@@ -96,6 +96,9 @@ std::string ContractColumnTables() {
         for (const TRowRule& rule : rules.RowRules)
             out << "- `" << rule.Column << "`: " << rule.Text << "; otherwise " << RunEffectText(rule.Effect)
                 << ".\n";
+        for (const TRowsRule& rule : rules.RowsRules)
+            out << "- `" << rule.Column << "` over the rows: " << rule.Text << "; otherwise "
+                << RunEffectText(rule.Effect) << ".\n";
     }
     out << "\nMethods with the formulations they are used with (the run rejects any other pair) and the\n"
            "crop systems they suit:\n\n| Method | EC | GRANULAR | WP | open field | greenhouse |\n"

@@ -104,6 +104,7 @@ void TTableValidator::KeepExistingKeys(SqliteDatabase& db) {
             parts.push_back(MatchText(v));
         }
         keys_.Add(JoinStrings(parts, " / "), 0);
+        keptExistingKeys_ = true;
     }
 }
 
@@ -268,6 +269,11 @@ TValidatedTable TTableValidator::Validate(TSourceReader& reader, TValidationRepo
         return result;
     sink.Columns(result.Columns);
 
+    // Rules over several rows judge the table as a run reads it: only where the source is all of it.
+    // Only small tables have such rules, so keeping their judgements stays cheap.
+    const bool wholeTable = !options_.UpdateExisting && !keptExistingKeys_;
+    std::vector<std::vector<TJudgement>> allJudged;
+    std::vector<std::vector<bool>> allOk;
     TSourceRow row;
     while (reader.Next(row)) {
         ++result.RowsRead;
@@ -328,6 +334,10 @@ TValidatedTable TTableValidator::Validate(TSourceReader& reader, TValidationRepo
                     return valueOk[b] ? &judged[b] : nullptr;
             return nullptr;
         };
+        if (wholeTable && !table_.Rules().RowsRules.empty()) {
+            allJudged.push_back(judged);
+            allOk.push_back(valueOk);
+        }
         for (const TRowRule& rule : table_.Rules().RowRules) {
             const std::string wrong = rule.Judge(values);
             if (wrong.empty())
@@ -385,6 +395,21 @@ TValidatedTable TTableValidator::Validate(TSourceReader& reader, TValidationRepo
             ++result.RowsWithErrors;
             sink.Rejected();
         }
+    }
+    if (!allJudged.empty()) {
+        std::vector<TRowValues> rows;
+        for (std::size_t r = 0; r < allJudged.size(); ++r)
+            rows.push_back([&, r](std::string_view column) -> const TJudgement* {
+                for (std::size_t b = 0; b < bindings_.size(); ++b)
+                    if (SameText(bindings_[b].Column, column))
+                        return allOk[r][b] ? &allJudged[r][b] : nullptr;
+                return nullptr;
+            });
+        for (const TRowsRule& rule : table_.Rules().RowsRules)
+            for (const TRowsProblem& found : rule.Judge(rows))
+                report.Add({source.Label, 0, std::string(rule.Column), "", std::string(rule.Text),
+                            found.Problem, table_.RowFaultsAreWarnings || IsWarningEffect(rule.Effect),
+                            found.Key});
     }
     return result;
 }

@@ -81,6 +81,7 @@ class TTableValidator {
     std::vector<TBinding> bindings_;
     std::vector<int> keyPositions_;  ///< positions of the key columns among the bindings
     TKeyRegister keys_;              ///< key text -> line (0 for a row already in the table)
+    bool keptExistingKeys_ = false;  ///< rows of the table stay: the source is not all of it
     std::map<std::string, std::set<std::string>> known_;
 };
 

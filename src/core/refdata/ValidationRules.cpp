@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <map>
+#include <set>
 
 #include "common/DateTime.h"
 #include "common/Error.h"
@@ -372,6 +374,13 @@ std::vector<TRowRule> SpeciesRowRules() {
                          return {};
                      },
                      false});
+    // A run reads a NULL scenario as 0: the row leaves its scenario for the one of methods without one.
+    rules.push_back({"Treated_Crop_Scenario", "a value (a NULL is read as scenario 0)", E::SkipsPair,
+                     [](const TRowValues& row) -> std::string {
+                         const TJudgement* j = row("Treated_Crop_Scenario");
+                         return j && j->Ok && j->IsNull ? "no value" : std::string();
+                     },
+                     false});
     rules.push_back({"Species_Nr", "1 to Number_of_Species", E::SkipsPair,
                      [](const TRowValues& row) -> std::string {
                          const long long nr = WholeOf(row, "Species_Nr", 0);
@@ -437,6 +446,60 @@ std::vector<TRowRule> SpeciesRowRules() {
     return rules;
 }
 
+/// "2, 4 to 6": whole numbers in ascending order, runs joined.
+std::string NumbersText(const std::vector<long long>& numbers) {
+    std::vector<std::string> parts;
+    for (std::size_t i = 0; i < numbers.size();) {
+        std::size_t j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1)
+            ++j;
+        parts.push_back(j == i ? std::to_string(numbers[i])
+                               : std::to_string(numbers[i]) + " to " + std::to_string(numbers[j]));
+        i = j + 1;
+    }
+    return JoinStrings(parts, ", ");
+}
+
+/// The terrestrial model asks for a group (BIRDS or MAMMALS, letter case ignored) and a scenario
+/// (NULL read as 0) the Number_of_Species of the first such row, then species 1 to that number one by
+/// one; a number without a row fails the model for every pair of the scenario.
+std::vector<TRowsProblem> MissingSpecies(const std::vector<TRowValues>& rows) {
+    struct TScenario {
+        long long Count = 0;
+        std::set<long long> Species;
+    };
+    std::map<std::pair<std::string, long long>, TScenario> scenarios;
+    for (const TRowValues& row : rows) {
+        const TJudgement* name = row("NAME");
+        const TJudgement* scenario = row("Treated_Crop_Scenario");
+        // A value that is no number is an error of its own: the run does not get this far.
+        if (!name || !scenario || !scenario->Ok)
+            continue;
+        const std::string group = UpperCase(name->Text);
+        if (group != "BIRDS" && group != "MAMMALS")
+            continue;
+        auto [it, first] = scenarios.try_emplace({group, scenario->IsNull ? 0 : scenario->Whole});
+        if (first)
+            it->second.Count = WholeOf(row, "Number_of_Species", 0);
+        it->second.Species.insert(WholeOf(row, "Species_Nr", 0));
+    }
+    std::vector<TRowsProblem> problems;
+    for (const auto& [id, scenario] : scenarios) {
+        std::vector<long long> missing;
+        for (long long k = 1; k <= scenario.Count; ++k)
+            if (!scenario.Species.count(k))
+                missing.push_back(k);
+        if (missing.empty())
+            continue;
+        problems.push_back(
+            {Format("NAME %s, Treated_Crop_Scenario %d", {id.first, static_cast<int>(id.second)}),
+             Format("no row for Species_Nr %s (Number_of_Species is %d): the terrestrial model "
+                    "fails for the pairs of the scenario",
+                    {NumbersText(missing), static_cast<int>(scenario.Count)})});
+    }
+    return problems;
+}
+
 TTableRules TerrestrialParameters() {
     std::vector<TColumnRule> columns = {
         Doc(Col("ID", K::Text, true), "", "Row number."),
@@ -461,6 +524,12 @@ TTableRules TerrestrialParameters() {
             Doc(Col(name, K::Real), "", "Body weight (g), energy regression or food energy/moisture."));
     TTableRules rules{"Ter_Parameters", "MIVO", {"ID"}, std::move(columns)};
     rules.RowRules = SpeciesRowRules();
+    rules.RowsRules.push_back({"Species_Nr",
+                               {"NAME", "Treated_Crop_Scenario", "Number_of_Species", "Species_Nr"},
+                               "for each NAME and Treated_Crop_Scenario, a row for every species 1 to the "
+                               "Number_of_Species of its first row",
+                               E::SkipsPair,
+                               MissingSpecies});
     rules.Meaning =
         "One bird or mammal species of a crop scenario: body weight, energy need and diet of up to three "
         "food items. A crop's SCEN_* number picks the scenario (Treated_Crop_Scenario), whose "

@@ -110,6 +110,23 @@ struct TRowRule {
     std::string_view AlsoColumn{};
 };
 
+/// What a rule over several rows finds wanting: the group of rows as the user names it ("NAME BIRDS,
+/// Treated_Crop_Scenario 3") and what is wrong with it.
+struct TRowsProblem {
+    std::string Key;
+    std::string Problem;
+};
+
+/// A rule over several rows of a table ("a scenario's species are numbered 1 to Number_of_Species").
+/// `Judge` gets every row of the table in the order a run reads them, and returns the problems.
+struct TRowsRule {
+    std::string_view Column;                ///< the column the problems are reported on
+    std::vector<std::string_view> Columns;  ///< every column whose values the rule judges
+    std::string_view Text;                  ///< the rule as the documentation states it
+    TRunEffect Effect = TRunEffect::SkipsPair;
+    std::function<std::vector<TRowsProblem>(const std::vector<TRowValues>& rows)> Judge;
+};
+
 /// The rules of one reference table, named by its data type (the section of Mivo2010.ini that gives
 /// its table name), with the database that holds it and the column(s) that name a row in messages.
 struct TTableRules {
@@ -121,6 +138,8 @@ struct TTableRules {
     std::vector<TRowRule> RowRules{};
     /// What a row of the table is, for the documentation.
     std::string_view Meaning{};
+    /// Rules over several rows; only a check of the whole table applies them.
+    std::vector<TRowsRule> RowsRules{};
 
     /// The rule of a column; nullptr when the table has none (the column is not read).
     const TColumnRule* Find(std::string_view column) const;

@@ -68,6 +68,64 @@ TEST(ContractTest, VocabulariesAreTheGroupsTheModelsKnow) {
     }
 }
 
+TEST(ContractTest, ScenarioSpeciesAreJudgedOverTheRows) {
+    const TTableRules& table = ValidationRules("Ter_Parameters");
+    ASSERT_EQ(table.RowsRules.size(), 1u);
+    // Rows of NAME, Treated_Crop_Scenario, Number_of_Species, Species_Nr.
+    using TRow = std::vector<TRawValue>;
+    auto judge = [&table](const std::vector<TRow>& rows) {
+        const std::vector<std::string> names = {"NAME", "Treated_Crop_Scenario", "Number_of_Species",
+                                                "Species_Nr"};
+        std::vector<std::vector<TJudgement>> judged;
+        for (const TRow& row : rows) {
+            judged.emplace_back();
+            for (std::size_t c = 0; c < names.size(); ++c)
+                judged.back().push_back(Judge(table.Rule(names[c]), row[c], false));
+        }
+        std::vector<TRowValues> values;
+        for (const auto& row : judged)
+            values.push_back([&row, &names](std::string_view name) -> const TJudgement* {
+                for (std::size_t c = 0; c < names.size(); ++c)
+                    if (names[c] == name)
+                        return &row[c];
+                return nullptr;
+            });
+        std::vector<std::string> found;
+        for (const TRowsProblem& p : table.RowsRules.front().Judge(values))
+            found.push_back(p.Key + ": " + p.Problem.substr(0, p.Problem.find(':')));
+        return found;
+    };
+    const auto text = [](const char* t) { return TRawValue::OfText(t); };
+    const auto n = [](int v) { return TRawValue::OfInteger(v); };
+    struct Case {
+        const char* what;
+        std::vector<TRow> rows;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"complete, in any order and letter case",
+         {{text("Birds"), n(1), n(2), n(2)}, {text("BIRDS"), n(1), n(2), n(1)}},
+         {}},
+        {"a gap and a run of them",
+         {{text("BIRDS"), n(1), n(5), n(2)}},
+         {"NAME BIRDS, Treated_Crop_Scenario 1: no row for Species_Nr 1, 3 to 5 (Number_of_Species is 5)"}},
+        {"the first row's count is the one read",
+         {{text("MAMMALS"), n(2), n(1), n(1)}, {text("MAMMALS"), n(2), n(3), n(3)}},
+         {}},
+        {"a NULL scenario is scenario 0",
+         {{text("BIRDS"), TRawValue::Null(), n(2), n(2)}},
+         {"NAME BIRDS, Treated_Crop_Scenario 0: no row for Species_Nr 1 (Number_of_Species is 2)"}},
+        {"a group the model never asks for is no scenario",
+         {{text("REPTILES"), n(1), n(3), n(1)}, {text(" BIRDS"), n(1), n(3), n(1)}},
+         {}},
+        {"each group has its own species",
+         {{text("BIRDS"), n(3), n(1), n(1)}, {text("MAMMALS"), n(3), n(2), n(1)}},
+         {"NAME MAMMALS, Treated_Crop_Scenario 3: no row for Species_Nr 2 (Number_of_Species is 2)"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(judge(c.rows), c.expected) << c.what;
+}
+
 TEST(ContractTest, RowRulesJudgeSeveralColumnsOfOneRow) {
     const TTableRules& table = ValidationRules("Applications");
     auto judge = [&table](const std::map<std::string, TRawValue>& row, std::string_view column) {

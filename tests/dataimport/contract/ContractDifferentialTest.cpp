@@ -355,6 +355,12 @@ bool Reported(const TMutation& m, const TValidationReport& report, const std::se
         const bool key = m.KeyChanged || p.Key.empty() || p.Key.find(" " + m.Key) != std::string::npos;
         if (table && column && key)
             return true;
+        // A rule over several rows names the group of rows it finds wanting, not the row changed.
+        for (const TRowsRule& rule : ValidationRules(DataTypeOf(m.Table)).RowsRules)
+            for (std::string_view judged : rule.Columns)
+                if (table && SameText(judged, m.Column) && SameText(p.Column, rule.Column) &&
+                    p.Rule == rule.Text)
+                    return true;
     }
     return false;
 }
