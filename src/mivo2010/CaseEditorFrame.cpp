@@ -656,12 +656,6 @@ void TCaseEditorFrame::ChooseDatabase(int kind, const QString& file) {
     if (differs) {
         changed_ = true;
         if (!previous.empty()) {
-            static const char* const kRemoved[3] = {
-                "Current Compound and Crop selections were removed because of selection of another Mivo "
-                "database.",
-                "Current compound selection was removed because of selection of another Compound database.",
-                "Current Compound and Crop selections were removed because of selection of another Usage "
-                "database."};
             compounds_->Selector()->SelectNone();
             unresolved_.Compounds.clear();
             dropCompounds_ = true;
@@ -670,7 +664,8 @@ void TCaseEditorFrame::ChooseDatabase(int kind, const QString& file) {
                 unresolved_.Crops.clear();
                 dropCrops_ = true;
             }
-            GetPlatform().MessageDlg(kRemoved[kind], TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+            GetPlatform().MessageDlg(TCaseRules::SelectionsRemoved(kind), TMsgDlgType::mtWarning,
+                                     {TMsgDlgBtn::mbOK});
         }
     }
     if (differs && kind == 2)

@@ -146,14 +146,8 @@ void ApplyCalculationSet(const Ref<IProjectCase>& aCase, const TCaseSettings& se
             throw ECaseDefinition(problem);
         // Another database drops the selections that depended on the old one, as the editor does.
         if (!fresh && !current[kind].empty() && !SameText(current[kind], chosen[kind])) {
-            static const char* const kRemoved[3] = {
-                "Current Compound and Crop selections were removed because of selection of another Mivo "
-                "database.",
-                "Current compound selection was removed because of selection of another Compound database.",
-                "Current Compound and Crop selections were removed because of selection of another Usage "
-                "database."};
             if ((!settings.Compounds) || (kind != 1 && !settings.Crops))
-                warnings.push_back(kRemoved[kind]);
+                warnings.push_back(TCaseRules::SelectionsRemoved(kind));
             dropCompounds = true;
             dropCrops = dropCrops || kind != 1;
         }

@@ -76,4 +76,12 @@ std::string TCaseRules::DatabaseProblem(int kind, const std::string& fileName) {
     return message;
 }
 
+const char* TCaseRules::SelectionsRemoved(int kind) {
+    static const char* const kRemoved[3] = {
+        "Current Compound and Crop selections were removed because of selection of another Mivo database.",
+        "Current compound selection was removed because of selection of another Compound database.",
+        "Current Compound and Crop selections were removed because of selection of another Usage database."};
+    return kRemoved[kind];
+}
+
 }  // namespace mivo

@@ -27,6 +27,9 @@ class TCaseRules {
     /// The database check's message for a file that is not a usable database of the kind (0 main
     /// reference, 1 compound, 2 usage); empty when it is.
     static std::string DatabaseProblem(int kind, const std::string& fileName);
+    /// The warning when another database of the kind replaces the case's: the selections that depended
+    /// on the old one are dropped.
+    static const char* SelectionsRemoved(int kind);
 };
 
 }  // namespace mivo
