@@ -30,11 +30,12 @@ TEST(ComparisonIndicatorsTest, ChangeColumnsBecomeIndicatorsUntilTheNextExport) 
         "STATUS_base_groundwater FLOAT, change_Load_drift_aqua_kg FLOAT);");
     RegisterComparisonIndicators(db, "main");
     EXPECT_EQ(Indicators(db),
-              (std::vector<std::string>{"groundwater=Groundwater: leaching", "bees=Bees: acute hazard",
-                                        "change_groundwater=Change of Groundwater: leaching (pairs assessed in both)",
-                                        "reduction_pct_groundwater=Reduction (%) of Groundwater: "
-                                        "leaching (pairs assessed in both)",
-                                        "change_Load_drift_aqua_kg=Change of Load_drift_aqua_kg (pairs assessed in both)"}));
+              (std::vector<std::string>{
+                  "groundwater=Groundwater: leaching", "bees=Bees: acute hazard",
+                  "change_groundwater=Change of Groundwater: leaching (pairs assessed in both)",
+                  "reduction_pct_groundwater=Reduction (%) of Groundwater: "
+                  "leaching (pairs assessed in both)",
+                  "change_Load_drift_aqua_kg=Change of Load_drift_aqua_kg (pairs assessed in both)"}));
     // Exporting the same comparison again gives the same list, not a second copy.
     RegisterComparisonIndicators(db, "main");
     EXPECT_EQ(Indicators(db).size(), 5u);
